@@ -33,7 +33,10 @@ struct SmallBound {
     std::vector<int> primes;
 };
 
-void PrintTo(const SmallBound& b, std::ostream* os) { *os << "n = " << b.n; }
+void PrintTo(const SmallBound& b, std::ostream* os)
+{
+    *os << "n = " << b.n;
+}
 
 class SieveSmallBound : public ::testing::TestWithParam<SmallBound> {};
 
@@ -55,16 +58,14 @@ std::vector<int> primes_to(int n)
 INSTANTIATE_TEST_SUITE_P(Edges, SieveSmallBound,
                          ::testing::Values(SmallBound{INT_MIN, {}}, SmallBound{-1, {}}, SmallBound{0, {}},
                                            SmallBound{1, {}}, SmallBound{2, {2}}, SmallBound{3, {2, 3}},
-                                           SmallBound{4, {2, 3}}, SmallBound{5, {2, 3, 5}},
-                                           SmallBound{9, {2, 3, 5, 7}},
+                                           SmallBound{4, {2, 3}}, SmallBound{5, {2, 3, 5}}, SmallBound{9, {2, 3, 5, 7}},
                                            SmallBound{25, {2, 3, 5, 7, 11, 13, 17, 19, 23}},
                                            SmallBound{30, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}},
                                            SmallBound{49, primes_to(48)}, SmallBound{113, primes_to(113)},
                                            SmallBound{121, primes_to(120)}),
                          [](const auto& info) {
                              const int n = info.param.n;
-                             return n < 0 ? "minus" + std::to_string(-static_cast<long long>(n))
-                                          : std::to_string(n);
+                             return n < 0 ? "minus" + std::to_string(-static_cast<long long>(n)) : std::to_string(n);
                          });
 
 // ---------------------------------------------------------------------------
@@ -76,7 +77,10 @@ struct KnownCount {
     int last;
 };
 
-void PrintTo(const KnownCount& k, std::ostream* os) { *os << "x = " << k.x; }
+void PrintTo(const KnownCount& k, std::ostream* os)
+{
+    *os << "x = " << k.x;
+}
 
 void expect_known_count(const KnownCount& known)
 {
@@ -91,16 +95,24 @@ void expect_known_count(const KnownCount& known)
 class SieveKnownCount : public ::testing::TestWithParam<KnownCount> {};
 class SieveKnownCountSlow : public ::testing::TestWithParam<KnownCount> {};
 
-TEST_P(SieveKnownCount, MatchesPi) { expect_known_count(GetParam()); }
-TEST_P(SieveKnownCountSlow, MatchesPi) { expect_known_count(GetParam()); }
+TEST_P(SieveKnownCount, MatchesPi)
+{
+    expect_known_count(GetParam());
+}
+TEST_P(SieveKnownCountSlow, MatchesPi)
+{
+    expect_known_count(GetParam());
+}
 
-std::string name_of_x(const ::testing::TestParamInfo<KnownCount>& info) { return std::to_string(info.param.x); }
+std::string name_of_x(const ::testing::TestParamInfo<KnownCount>& info)
+{
+    return std::to_string(info.param.x);
+}
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTen, SieveKnownCount,
-                         ::testing::Values(KnownCount{10, 4, 7}, KnownCount{100, 25, 97},
-                                           KnownCount{1000, 168, 997}, KnownCount{10000, 1229, 9973},
-                                           KnownCount{100000, 9592, 99991}, KnownCount{1000000, 78498, 999983},
-                                           KnownCount{10000000, 664579, 9999991},
+                         ::testing::Values(KnownCount{10, 4, 7}, KnownCount{100, 25, 97}, KnownCount{1000, 168, 997},
+                                           KnownCount{10000, 1229, 9973}, KnownCount{100000, 9592, 99991},
+                                           KnownCount{1000000, 78498, 999983}, KnownCount{10000000, 664579, 9999991},
                                            KnownCount{100000000, 5761455, 99999989}),
                          name_of_x);
 
@@ -124,8 +136,8 @@ TEST(SieveCrossCheck, EveryBoundUpTo3000MatchesTrialDivision)
         ASSERT_EQ(Sito_Eratostenesa(n), expected) << "n = " << n;
     }
     for (int n = 3000; n >= 2900; --n) {
-        ASSERT_EQ(Sito_Eratostenesa(n).size(), std::count_if(expected.begin(), expected.end(),
-                                                             [n](int p) { return p <= n; }))
+        ASSERT_EQ(Sito_Eratostenesa(n).size(),
+                  std::count_if(expected.begin(), expected.end(), [n](int p) { return p <= n; }))
             << "n = " << n;
     }
 }
@@ -153,23 +165,28 @@ void expect_tail_matches_trial_division(int n, int window)
 class SieveTail : public ::testing::TestWithParam<int> {};
 class SieveTailSlow : public ::testing::TestWithParam<int> {};
 
-TEST_P(SieveTail, MatchesTrialDivision) { expect_tail_matches_trial_division(GetParam(), 3000); }
-TEST_P(SieveTailSlow, MatchesTrialDivision) { expect_tail_matches_trial_division(GetParam(), 3000); }
+TEST_P(SieveTail, MatchesTrialDivision)
+{
+    expect_tail_matches_trial_division(GetParam(), 3000);
+}
+TEST_P(SieveTailSlow, MatchesTrialDivision)
+{
+    expect_tail_matches_trial_division(GetParam(), 3000);
+}
 
 // Powers of two and their neighbours fall on word and block boundaries of a
 // packed flag array, multiples of 960960 where a 30030-periodic pattern of
 // 64-bit words repeats; squares of primes are the last composites a pass
 // must reach.
 INSTANTIATE_TEST_SUITE_P(Boundaries, SieveTail,
-                         ::testing::Values(4095, 4096, 4097, 32767, 32768, 32769, 65535, 65536, 65537, 262143,
-                                           262144, 262145, 524287, 524288, 524289, 1048575, 1048576, 1048577,
-                                           2097151, 2097152, 2097153, 4194303, 4194304, 4194305, 994009,
-                                           1018081, 960959, 960960, 960961, 1921919, 1921920, 1921921, 9999991,
-                                           16777215, 16777216, 16777217, 99460729),
+                         ::testing::Values(4095, 4096, 4097, 32767, 32768, 32769, 65535, 65536, 65537, 262143, 262144,
+                                           262145, 524287, 524288, 524289, 1048575, 1048576, 1048577, 2097151, 2097152,
+                                           2097153, 4194303, 4194304, 4194305, 994009, 1018081, 960959, 960960, 960961,
+                                           1921919, 1921920, 1921921, 9999991, 16777215, 16777216, 16777217, 99460729),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // 2147117569 is 46337 squared, the largest square of a prime in the int range.
 INSTANTIATE_TEST_SUITE_P(Top, SieveTailSlow, ::testing::Values(2147117569, INT_MAX - 1),
                          [](const auto& info) { return std::to_string(info.param); });
 
-}  // namespace
+} // namespace
