@@ -1,5 +1,7 @@
 #include "sito_eratostenesa.h"
 
+#include "oszacowanie_pi.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,158 +9,233 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
-
-#include <sys/mman.h>
+#include <vector>
 
 // How it works, and what it costs, is told in doc/sieve.md.
 
 namespace {
 
 using Slowo = std::uint64_t;
-constexpr std::size_t bity_slowa = 64;
+constexpr std::uint64_t bity_slowa = 64;
+
+// The flags are sieved one segment at a time, and the segment's primes are
+// collected while it is still in the second-level cache.
+constexpr std::size_t slowa_segmentu = 16384; // 128 KiB, 1048576 numbers
 
 // Numbers coprime to 2, 3, 5, 7, 11 and 13 repeat with period 30030; as
 // words of 64 flags the pattern repeats every 15015 words (lcm(30030, 64)
 // bits). Copying it clears the multiples of those primes at memcpy speed.
-constexpr std::array<std::uint64_t, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
-constexpr std::uint64_t okres_wzorca = std::uint64_t{2} * 3 * 5 * 7 * 11 * 13;
-constexpr std::size_t slowa_wzorca = okres_wzorca / 2;
+constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
+constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 
-// Flags are marked one cache-sized block at a time, so that each block stays
-// in the first-level cache while every sieving prime passes over it.
-constexpr std::size_t slowa_bloku = 4096; // 32 KiB, 262144 numbers
-
-// Primes are collected from this many words at a time.
+// The next primes, 17 to 61, each have a table of their own: p words hold
+// exactly 64 periods of p, so word w of the flags takes word w mod p of the
+// table. A segment is combined with the tables in stretches of this many
+// words; each table repeats its first words after the period to cover one.
+constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 constexpr std::size_t slowa_odcinka = 256;
 
-constexpr std::size_t duza_strona = std::size_t{2} << 20;
+// Every number coprime to 30 is 30q + r for one of these r. Sieving primes
+// from 67 up clear only the multiples p * k with such k, in this order.
+constexpr std::array<unsigned, 8> reszty_kola = {1, 7, 11, 13, 17, 19, 23, 29};
+constexpr std::array<unsigned, 8> kroki_kola = {6, 4, 2, 4, 2, 4, 6, 2};
 
-// Returns flag words to the aligned allocation they came from.
-struct ZwolnijFlagi {
-    std::size_t wyrownanie;
-    void operator()(Slowo* p) const noexcept { ::operator delete (p, std::align_val_t{wyrownanie}); }
-};
-using Flagi = std::unique_ptr<Slowo[], ZwolnijFlagi>; // NOLINT(cppcoreguidelines-avoid-c-arrays): owns a raw array
-
-// Asks the kernel for huge pages where it offers them: at the largest bounds
-// the page faults on hundreds of MiB cost as much as the marking.
-void popros_o_duze_strony(void* poczatek, std::size_t bajty)
+constexpr void wyczysc(Slowo* a, std::uint64_t k)
 {
-    // Page arithmetic needs the address as a number.
-    const auto adres =
-        reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-    const std::uintptr_t od = (adres + duza_strona - 1) & ~(duza_strona - 1);
-    const std::uintptr_t do_ = (adres + bajty) & ~(duza_strona - 1);
-    if (do_ > od) {
-        // Only a hint: without it the pages are merely smaller.
-        (void)::madvise(static_cast<char*>(poczatek) + (od - adres), do_ - od, MADV_HUGEPAGE);
+    a[k / bity_slowa] &= ~(Slowo{1} << (k % bity_slowa));
+}
+
+// The same, with the mask looked up rather than shifted: a little faster in
+// the sieving loops.
+constexpr std::array<Slowo, bity_slowa> maski = [] {
+    std::array<Slowo, bity_slowa> m{};
+    for (std::size_t b = 0; b < m.size(); ++b) {
+        m.at(b) = ~(Slowo{1} << b);
     }
+    return m;
+}();
+
+inline void skresl(Slowo* a, std::uint64_t k)
+{
+    a[k / bity_slowa] &= maski[k % bity_slowa]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
 }
 
-// Uninitialised flag words; every word is written before it is read. Large
-// arrays are aligned to huge pages; small ones would only waste one.
-Flagi przydziel_flagi(std::size_t slowa)
-{
-    const std::size_t wyrownanie = slowa * sizeof(Slowo) >= 8 * duza_strona ? duza_strona : 64;
-    const std::size_t bajty = (slowa * sizeof(Slowo) + wyrownanie - 1) / wyrownanie * wyrownanie;
-    // Throws std::bad_alloc when the memory is not there.
-    Flagi a(static_cast<Slowo*>(::operator new (bajty, std::align_val_t{wyrownanie})), ZwolnijFlagi{wyrownanie});
-    popros_o_duze_strony(a.get(), bajty);
-    return a;
-}
+// The flag words of every small pattern, built once and only read afterwards.
+struct Wzorce {
+    std::vector<Slowo> wzorzec;
+    std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
 
-// Built once and only read afterwards.
-const std::vector<Slowo>& wzorzec()
-{
-    static const std::vector<Slowo> slowa = [] {
-        std::vector<Slowo> w(slowa_wzorca, ~Slowo{0});
-        for (const std::uint64_t p : pierwsze_wzorca) {
+    Wzorce() : wzorzec(slowa_wzorca, ~Slowo{0})
+    {
+        for (const unsigned p : pierwsze_wzorca) {
             for (std::uint64_t k = 0; k < slowa_wzorca * bity_slowa; k += p) {
-                w[k / bity_slowa] &= ~(Slowo{1} << (k % bity_slowa));
+                wyczysc(wzorzec.data(), k);
             }
         }
-        return w;
-    }();
-    return slowa;
+        for (std::size_t t = 0; t < tablice.size(); ++t) {
+            const unsigned p = pierwsze_tablic.at(t);
+            std::vector<Slowo>& tablica = tablice.at(t);
+            tablica.assign(p + slowa_odcinka, ~Slowo{0});
+            for (std::uint64_t k = 0; k < tablica.size() * bity_slowa; k += p) {
+                wyczysc(tablica.data(), k);
+            }
+        }
+    }
+};
+
+const Wzorce& wzorce()
+{
+    static const Wzorce w;
+    return w;
 }
 
-// The primes above the pattern's, up to `r` (r <= 46340): these do the
-// marking.
-std::vector<std::uint32_t> wysiewane_pierwsze(int r)
+// A prime that clears its multiples: the next multiple to clear and where
+// its cofactor stands on the wheel.
+struct Wysiewana {
+    std::uint32_t p;
+    std::uint32_t kolo; // index into reszty_kola of k, for the multiple p * k
+    std::uint64_t nastepna;
+};
+
+// The primes from 67 up to r (r <= 46340), each starting at p * p: a smaller
+// multiple p * k has a prime factor k or smaller and is cleared by it.
+std::vector<Wysiewana> wysiewane_pierwsze(unsigned r)
 {
-    std::vector<char> zlozona(static_cast<std::size_t>(std::max(r, 1)) + 1, 0);
-    std::vector<std::uint32_t> pierwsze;
-    for (int i = 2; i <= r; ++i) {
-        if (zlozona[static_cast<std::size_t>(i)] != 0) {
+    std::vector<char> zlozona(std::size_t{r} + 1, 0);
+    std::vector<Wysiewana> pierwsze;
+    for (unsigned i = 2; i <= r; ++i) {
+        if (zlozona[i] != 0) {
             continue;
         }
-        if (static_cast<std::uint64_t>(i) > pierwsze_wzorca.back()) {
-            pierwsze.push_back(static_cast<std::uint32_t>(i));
+        if (i > pierwsze_tablic.back()) {
+            const auto kolo = static_cast<std::uint32_t>(
+                std::find(reszty_kola.begin(), reszty_kola.end(), i % 30) - reszty_kola.begin());
+            pierwsze.push_back({i, kolo, std::uint64_t{i} * i});
         }
-        for (int j = i * i; j <= r; j += i) {
-            zlozona[static_cast<std::size_t>(j)] = 1;
+        for (unsigned j = i * i; j <= r; j += i) {
+            zlozona[j] = 1;
         }
     }
     return pierwsze;
 }
 
-// Copies the pattern into words [od, do_) of the flags.
-void wpisz_wzorzec(Slowo* a, std::size_t od, std::size_t do_)
+// Words [od, od + ile) of the flags, with the multiples of the primes up to
+// 61 cleared, written at `a`.
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    const Slowo* const zrodlo = wzorzec().data();
-    std::size_t w = od;
-    std::size_t przesuniecie = od % slowa_wzorca;
-    while (w < do_) {
-        const std::size_t ile = std::min(do_ - w, slowa_wzorca - przesuniecie);
-        std::memcpy(a + w, zrodlo + przesuniecie, ile * sizeof(Slowo));
-        w += ile;
-        przesuniecie = 0;
+    const Wzorce& w = wzorce();
+    for (std::size_t gotowe = 0; gotowe < ile;) {
+        const std::size_t przesuniecie = (od + gotowe) % slowa_wzorca;
+        const std::size_t kawalek = std::min(ile - gotowe, slowa_wzorca - przesuniecie);
+        std::memcpy(a + gotowe, w.wzorzec.data() + przesuniecie, kawalek * sizeof(Slowo));
+        gotowe += kawalek;
+    }
+    // All twelve tables in one pass: one store per word.
+    std::array<std::size_t, pierwsze_tablic.size()> przesuniecia{};
+    for (std::size_t t = 0; t < przesuniecia.size(); ++t) {
+        przesuniecia.at(t) = od % pierwsze_tablic.at(t);
+    }
+    for (std::size_t o = 0; o < ile; o += slowa_odcinka) {
+        std::array<const Slowo*, pierwsze_tablic.size()> z{};
+        for (std::size_t t = 0; t < z.size(); ++t) {
+            z.at(t) = w.tablice.at(t).data() + przesuniecia.at(t);
+            przesuniecia.at(t) = (przesuniecia.at(t) + slowa_odcinka) % pierwsze_tablic.at(t);
+        }
+        Slowo* const cel = a + o;
+        const std::size_t kawalek = std::min(slowa_odcinka, ile - o);
+        for (std::size_t i = 0; i < kawalek; ++i) {
+            cel[i] &= z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] & z[8][i] &
+                      z[9][i] & z[10][i] & z[11][i];
+        }
     }
 }
 
-// Population count. On x86-64 it is compiled twice, with and without the
-// popcount instruction, and the processor's own is chosen at load time.
-#if defined(__x86_64__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-std::size_t
-policz_jedynki(const Slowo* slowa, std::size_t ile)
+// Clears, in the segment of numbers [poczatek, koniec) held at `a`, the
+// multiples of each sieving prime, and moves each on to its first multiple
+// past the segment.
+void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec, std::vector<Wysiewana>& pierwsze)
 {
-    std::size_t suma = 0;
-    for (std::size_t w = 0; w < ile; ++w) {
-        suma += static_cast<std::size_t>(std::popcount(slowa[w]));
+    for (Wysiewana& s : pierwsze) {
+        if (s.nastepna >= koniec) {
+            continue;
+        }
+        const std::uint64_t p = s.p;
+        std::uint64_t j = s.nastepna - poczatek;
+        const std::uint64_t dlugosc = koniec - poczatek;
+        unsigned kolo = s.kolo;
+        // Up to the start of a turn of the wheel (k = 1 mod 30) ...
+        while (kolo != 0 && j < dlugosc) {
+            skresl(a, j);
+            j += p * kroki_kola[kolo]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+            kolo = (kolo + 1) % 8;
+        }
+        // ... whole turns of eight multiples, 30p apart ...
+        if (kolo == 0) {
+            for (; j + 28 * p < dlugosc; j += 30 * p) {
+                skresl(a, j);
+                skresl(a, j + 6 * p);
+                skresl(a, j + 10 * p);
+                skresl(a, j + 12 * p);
+                skresl(a, j + 16 * p);
+                skresl(a, j + 18 * p);
+                skresl(a, j + 22 * p);
+                skresl(a, j + 28 * p);
+            }
+        }
+        // ... and the rest of the segment.
+        while (j < dlugosc) {
+            skresl(a, j);
+            j += p * kroki_kola[kolo]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+            kolo = (kolo + 1) % 8;
+        }
+        s.nastepna = poczatek + j;
+        s.kolo = kolo;
     }
-    return suma;
 }
 
-// Writes the numbers whose flags are set in words [od, do_) at `cel`, in
-// order, and returns their end. May write up to 8 entries past it.
+// Writes at `cel`, in order, the numbers whose flags are set in `ile` words
+// at `a`, the first of which stands for the numbers from `baza` up, and
+// returns their end. May write up to 8 entries past it.
 #if defined(__x86_64__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
-int* wypisz_bity(const Slowo* a, std::size_t od, std::size_t do_, int* cel)
+int* wypisz_bity(const Slowo* a, std::size_t ile, std::uint32_t baza, int* cel)
 {
-    for (std::size_t w = od; w < do_; ++w) {
+    for (std::size_t w = 0; w < ile; ++w, baza += bity_slowa) {
         Slowo slowo = a[w];
-        const int baza = static_cast<int>(w * bity_slowa);
-        const int ile = std::popcount(slowo);
-        // Eight at once, most words hold fewer: no branch to mispredict.
+        const int liczba_bitow = std::popcount(slowo);
+        // Eight at once, most words hold fewer: no branch to mispredict. The
+        // entries past the word's own are scratch; the sums are unsigned, as
+        // near the top bound they pass the int range.
         for (int k = 0; k < 8; ++k) {
-            cel[k] = baza + std::countr_zero(slowo);
+            cel[k] = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(slowo)));
             slowo &= slowo - 1;
         }
-        if (ile > 8) {
+        if (liczba_bitow > 8) {
             cel += 8;
             for (; slowo != 0; slowo &= slowo - 1) {
-                *cel++ = baza + std::countr_zero(slowo);
+                *cel++ = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(slowo)));
             }
         } else {
-            cel += ile;
+            cel += liczba_bitow;
         }
     }
     return cel;
+}
+
+// Appends to `wynik` the numbers whose flags are set in the segment.
+void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik)
+{
+    // Decoded a stretch at a time into a buffer with room for the overrun;
+    // it is filled before it is read, so it is left uninitialised.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+    std::array<int, slowa_odcinka * bity_slowa + 8> bufor;
+    for (std::size_t o = 0; o < ile; o += slowa_odcinka) {
+        const std::size_t kawalek = std::min(slowa_odcinka, ile - o);
+        const auto baza = static_cast<std::uint32_t>((pierwsze_slowo + o) * bity_slowa);
+        int* const koniec = wypisz_bity(a + o, kawalek, baza, bufor.data());
+        wynik.insert(wynik.end(), bufor.data(), koniec);
+    }
 }
 
 } // namespace
@@ -172,61 +249,37 @@ std::vector<int> Sito_Eratostenesa(int n)
     // One flag per number 0..n; n + 1 and the flag indices may exceed the
     // int range, so they are kept in wider types.
     const std::uint64_t liczba_flag = static_cast<std::uint64_t>(n) + 1;
-    const std::size_t liczba_slow = (liczba_flag + bity_slowa - 1) / bity_slowa;
-    const Flagi a = przydziel_flagi(liczba_slow);
+    const std::uint64_t liczba_slow = (liczba_flag + bity_slowa - 1) / bity_slowa;
 
     // Every composite up to n has a prime factor not above the square root.
-    const int r = static_cast<int>(std::sqrt(static_cast<double>(n)));
-    const std::vector<std::uint32_t> pierwsze = wysiewane_pierwsze(r);
-    // The next multiple each prime clears. Smaller multiples of p have a
-    // smaller prime factor, and even ones are cleared by the pattern, so
-    // marking starts at p * p and steps by 2p.
-    std::vector<std::uint64_t> nastepna(pierwsze.size());
-    for (std::size_t k = 0; k < pierwsze.size(); ++k) {
-        nastepna[k] = std::uint64_t{pierwsze[k]} * pierwsze[k];
-    }
+    const auto r = static_cast<unsigned>(std::sqrt(static_cast<double>(n)));
+    std::vector<Wysiewana> pierwsze = wysiewane_pierwsze(r);
 
-    std::size_t ile_pierwszych = 0;
-    for (std::size_t od = 0; od < liczba_slow; od += slowa_bloku) {
-        const std::size_t do_ = std::min(od + slowa_bloku, liczba_slow);
-        wpisz_wzorzec(a.get(), od, do_);
+    // Sized once from a bound on the count, so the list never reallocates.
+    std::vector<int> wynik;
+    wynik.reserve(gorne_oszacowanie_pi(n));
+
+    std::vector<Slowo> a(slowa_segmentu);
+    for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
+        const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
+        wpisz_wzorce(a.data(), od, ile);
         if (od == 0) {
-            // The pattern cleared the pattern primes themselves and kept 1.
+            // The patterns cleared their own primes and kept 1; all are
+            // below 64.
             a[0] &= ~Slowo{0b11};
-            for (const std::uint64_t p : pierwsze_wzorca) {
+            for (const unsigned p : pierwsze_wzorca) {
+                a[0] |= Slowo{1} << p;
+            }
+            for (const unsigned p : pierwsze_tablic) {
                 a[0] |= Slowo{1} << p;
             }
         }
-
-        const std::uint64_t koniec = do_ * bity_slowa;
-        for (std::size_t k = 0; k < pierwsze.size(); ++k) {
-            const std::uint64_t krok = 2 * std::uint64_t{pierwsze[k]};
-            std::uint64_t j = nastepna[k];
-            for (; j < koniec; j += krok) {
-                a[j / bity_slowa] &= ~(Slowo{1} << (j % bity_slowa));
-            }
-            nastepna[k] = j;
-        }
-
-        if (do_ == liczba_slow && liczba_flag % bity_slowa != 0) {
+        wysiej(a.data(), od * bity_slowa, (od + ile) * bity_slowa, pierwsze);
+        if (od + ile == liczba_slow && liczba_flag % bity_slowa != 0) {
             // Flags past n in the last word do not stand for anything.
-            a[do_ - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
+            a[ile - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
         }
-        ile_pierwszych += policz_jedynki(a.get() + od, do_ - od);
-    }
-
-    // Sized exactly, so the list never reallocates nor overshoots.
-    std::vector<int> wynik;
-    wynik.reserve(ile_pierwszych);
-    popros_o_duze_strony(wynik.data(), ile_pierwszych * sizeof(int));
-    // Decoded a stretch at a time into a buffer with room for the overrun;
-    // it is filled before it is read, so it is left uninitialised.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
-    std::array<int, slowa_odcinka * bity_slowa + 8> odcinek;
-    for (std::size_t od = 0; od < liczba_slow; od += slowa_odcinka) {
-        const std::size_t do_ = std::min(od + slowa_odcinka, liczba_slow);
-        int* koniec = wypisz_bity(a.get(), od, do_, odcinek.data());
-        wynik.insert(wynik.end(), odcinek.data(), koniec);
+        zbierz(a.data(), ile, od, wynik);
     }
     return wynik;
 }

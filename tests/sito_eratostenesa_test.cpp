@@ -1,5 +1,7 @@
 #include "sito_eratostenesa.h"
 
+#include "oszacowanie_pi.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,29 @@ bool is_prime(std::int64_t k)
         }
     }
     return true;
+}
+
+// The plain sieve, one flag per number, every pass from 2 * i on: what the
+// fast one must agree with word for word.
+std::vector<int> plain_sieve(int n)
+{
+    std::vector<bool> a(static_cast<std::size_t>(n) + 1, true);
+    a[0] = false;
+    a[1] = false;
+    for (std::int64_t i = 2; i * i <= n; ++i) {
+        if (a[static_cast<std::size_t>(i)]) {
+            for (std::int64_t j = 2 * i; j <= n; j += i) {
+                a[static_cast<std::size_t>(j)] = false;
+            }
+        }
+    }
+    std::vector<int> wynik;
+    for (int i = 2; i <= n; ++i) {
+        if (a[static_cast<std::size_t>(i)]) {
+            wynik.push_back(i);
+        }
+    }
+    return wynik;
 }
 
 // ---------------------------------------------------------------------------
@@ -188,5 +213,66 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SieveTail,
 // 2147117569 is 46337 squared, the largest square of a prime in the int range.
 INSTANTIATE_TEST_SUITE_P(Top, SieveTailSlow, ::testing::Values(2147117569, INT_MAX - 1),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// ---------------------------------------------------------------------------
+// The whole list against the plain sieve, across several segments (1048576
+// numbers each) and periods of the word patterns (960960 numbers for 2..13,
+// 64p for each of 17..61): a composite let in or a prime lost anywhere shows.
+
+class SieveWholeList : public ::testing::TestWithParam<int> {};
+
+TEST_P(SieveWholeList, EqualsThePlainSieve)
+{
+    const int n = GetParam();
+    const std::vector<int> expected = plain_sieve(n);
+    const std::vector<int> wynik = Sito_Eratostenesa(n);
+    ASSERT_EQ(wynik.size(), expected.size());
+    const auto [ours, plain] = std::mismatch(wynik.begin(), wynik.end(), expected.begin());
+    EXPECT_TRUE(ours == wynik.end()) << "first difference: " << *ours << " where the plain sieve has " << *plain;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, SieveWholeList, ::testing::Values(3 * 960960 + 17, 4 * 1048576 + 17, 9699690),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// ---------------------------------------------------------------------------
+// The list is sized once, before collecting, from an upper bound of pi(n).
+
+// The bound holds for every n up to ten million, each n against the true
+// count, and is no looser than it must be near the top.
+TEST(PrimeCountBound, HoldsForEveryBoundUpToTenMillion)
+{
+    EXPECT_EQ(gorne_oszacowanie_pi(INT_MIN), 0U);
+    EXPECT_EQ(gorne_oszacowanie_pi(1), 0U);
+    const std::vector<int> primes = plain_sieve(10000000);
+    std::size_t pi = 0;
+    for (int n = 2; n <= 10000000; ++n) {
+        if (pi < primes.size() && primes[pi] == n) {
+            ++pi;
+        }
+        ASSERT_GE(gorne_oszacowanie_pi(n), pi) << "n = " << n;
+    }
+}
+
+TEST(PrimeCountBound, IsTightAtLargeKnownCounts)
+{
+    const struct {
+        int x;
+        std::size_t pi;
+    } known[] = {{1000000000, 50847534}, {2000000000, 98222287}, {INT_MAX, 105097565}};
+    for (const auto& k : known) {
+        EXPECT_GE(gorne_oszacowanie_pi(k.x), k.pi) << k.x;
+        EXPECT_LE(gorne_oszacowanie_pi(k.x), k.pi + k.pi / 1000) << k.x;
+    }
+}
+
+// The capacity is the bound itself: reserved once, never grown by doubling.
+TEST(SieveCapacity, IsTheBoundReservedOnce)
+{
+    for (const int n : {2, 3, 100, 355990, 355991, 1000000, 4 * 1048576 + 17, 100000000}) {
+        const std::vector<int> wynik = Sito_Eratostenesa(n);
+        EXPECT_EQ(wynik.capacity(), gorne_oszacowanie_pi(n)) << "n = " << n;
+        EXPECT_LE(wynik.size(), wynik.capacity()) << "n = " << n;
+    }
+}
 
 } // namespace
