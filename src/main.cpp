@@ -1,82 +1,134 @@
 // sito: asks for a bound and lists every prime up to it.
 
+#include "odczyt_liczby.h"
+#include "platforma.h"
 #include "sito_eratostenesa.h"
 #include "zapis.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <iostream>
-#include <limits>
 #include <new>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
-constexpr std::string_view pytanie =
-    "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych\n";
-constexpr std::string_view naglowek = "Znalieziono: \n";
+constexpr int wejscie = 0;
+constexpr int wyjscie = 1;
+constexpr int bledy = 2;
 
-// Reports a failure on standard error as "sito: <komunikat>" and gives the
-// exit status for it.
-int blad(std::string_view komunikat)
+constexpr std::string_view pytanie =
+    "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych";
+constexpr std::string_view naglowek = "Znalieziono: ";
+
+// A whole line of this system's text: `tekst` and the line end.
+template <std::size_t N> constexpr std::array<char, N> wiersz(std::string_view tekst)
 {
-    std::string wiersz = "sito: ";
-    wiersz += komunikat;
-    wiersz += '\n';
+    std::array<char, N> w{};
+    std::copy(tekst.begin(), tekst.end(), w.begin());
+    std::copy(platforma::koniec_wiersza.begin(), platforma::koniec_wiersza.end(), w.begin() + tekst.size());
+    return w;
+}
+
+constexpr std::size_t dlugosc_wiersza(std::string_view tekst)
+{
+    return tekst.size() + platforma::koniec_wiersza.size();
+}
+
+constexpr auto wiersz_pytania = wiersz<dlugosc_wiersza(pytanie)>(pytanie);
+constexpr auto wiersz_naglowka = wiersz<dlugosc_wiersza(naglowek)>(naglowek);
+
+// Reports a failure on standard error as "sito: <komunikat><szczegol>" and
+// gives the exit status for it. Takes no memory from the heap, so that it
+// works when memory has run out.
+int blad(std::string_view komunikat, std::string_view szczegol = {})
+{
+    std::array<char, 256> tekst{};
+    std::string_view czesci[] = {"sito: ", komunikat, szczegol, "\n"};
+    std::size_t dlugosc = 0;
+    for (const std::string_view czesc : czesci) {
+        const std::size_t ile = std::min(czesc.size(), tekst.size() - dlugosc);
+        std::copy_n(czesc.begin(), ile, tekst.begin() + static_cast<std::ptrdiff_t>(dlugosc));
+        dlugosc += ile;
+    }
     // Nothing more can be done if even standard error is gone: the status
     // still tells.
-    (void)zapisz_calosc(STDERR_FILENO, wiersz);
+    (void)platforma::zapisz_calosc(bledy, std::string_view(tekst.data(), dlugosc));
     return 1;
 }
 
 int blad_zapisu()
 {
-    const int przyczyna = errno;
-    return blad(std::string("blad zapisu: ") + std::strerror(przyczyna));
+    return blad("blad zapisu: ", platforma::opis_bledu());
+}
+
+// The next byte of standard input, -1 at its end, -2 when it cannot be read.
+// One byte at a time, so that what follows the number stays unread.
+int nastepny_bajt()
+{
+    char c = 0;
+    const std::ptrdiff_t przeczytane = platforma::czytaj(wejscie, &c, 1);
+    if (przeczytane < 0) {
+        return -2;
+    }
+    return przeczytane == 0 ? -1 : static_cast<unsigned char>(c);
+}
+
+int dialog()
+{
+    platforma::przygotuj_wyjscie();
+    if (!platforma::zapisz_calosc(wyjscie, std::string_view(wiersz_pytania.data(), wiersz_pytania.size()))) {
+        return blad_zapisu();
+    }
+
+    const OdczytLiczby odczyt = odczytaj_liczbe(nastepny_bajt);
+    switch (odczyt.stan) {
+    case OdczytLiczby::Stan::blad_odczytu:
+        return blad("blad odczytu: ", platforma::opis_bledu());
+    case OdczytLiczby::Stan::poza_zakresem:
+        // Listing up to the largest int instead would be a wrong answer.
+        if (odczyt.wartosc > 0) {
+            return blad("liczba poza zakresem: najwieksza granica to 2147483647");
+        }
+        break;
+    case OdczytLiczby::Stan::liczba:
+    case OdczytLiczby::Stan::brak:
+        break;
+    }
+
+    const int liczba = odczyt.wartosc;
+    if (liczba > 1) {
+        const std::vector<int> wynik = Sito_Eratostenesa(liczba);
+        // On a terminal each line is one write; a file or a pipe takes the
+        // lines in large blocks.
+        const Oproznianie oproznianie =
+            platforma::jest_terminalem(wyjscie) ? Oproznianie::co_wiersz : Oproznianie::blokami;
+        if (oproznianie == Oproznianie::blokami) {
+            // A pipe that holds a whole block wakes its reader once per
+            // block rather than sixteen times.
+            platforma::powieksz_potok(wyjscie, std::size_t{1} << 20);
+        }
+        if (!zapisz_wykaz(wyjscie, std::string_view(wiersz_naglowka.data(), wiersz_naglowka.size()), wynik,
+                          oproznianie)) {
+            return blad_zapisu();
+        }
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (!platforma::zamknij(wyjscie)) {
+        return blad_zapisu();
+    }
+    return 0;
 }
 
 } // namespace
 
 int main()
 {
-    if (!zapisz_calosc(STDOUT_FILENO, pytanie)) {
-        return blad_zapisu();
+    try {
+        return dialog();
+    } catch (const std::bad_alloc&) {
+        // Thrown before anything after the question was written.
+        return blad("za malo pamieci");
     }
-
-    // A failed read (no number, end of input, closed input) leaves 0 here.
-    int liczba = 0;
-    std::cin >> liczba;
-
-    // A positive number beyond the int range is read as the largest int with
-    // the failure flag set; listing up to it would be a wrong answer.
-    if (std::cin.fail() && liczba == std::numeric_limits<int>::max()) {
-        return blad("liczba poza zakresem: najwieksza granica to 2147483647");
-    }
-
-    if (liczba > 1) {
-        std::vector<int> wynik;
-        try {
-            wynik = Sito_Eratostenesa(liczba);
-        } catch (const std::bad_alloc&) {
-            return blad("za malo pamieci");
-        }
-        // Someone watching a terminal sees each line as soon as it is ready;
-        // a file or a pipe takes the lines in large blocks.
-        const Oproznianie oproznianie = ::isatty(STDOUT_FILENO) != 0 ? Oproznianie::co_wiersz : Oproznianie::blokami;
-        if (oproznianie == Oproznianie::blokami) {
-            // A pipe that holds a whole block wakes its reader once per
-            // block rather than sixteen times; on anything but a pipe this
-            // is refused, harmlessly.
-            (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); // NOLINT(cppcoreguidelines-pro-type-vararg)
-        }
-        if (!zapisz_calosc(STDOUT_FILENO, naglowek) || !zapisz_liczby(STDOUT_FILENO, wynik, oproznianie)) {
-            return blad_zapisu();
-        }
-    }
-    return 0;
 }

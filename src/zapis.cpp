@@ -1,27 +1,12 @@
 #include "zapis.h"
 
+#include "platforma.h"
+
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <vector>
-
-#include <unistd.h>
-
-bool zapisz_calosc(int fd, std::string_view tekst)
-{
-    while (!tekst.empty()) {
-        const ssize_t zapisane = ::write(fd, tekst.data(), tekst.size());
-        if (zapisane < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        tekst.remove_prefix(static_cast<std::size_t>(zapisane));
-    }
-    return true;
-}
 
 namespace {
 
@@ -72,8 +57,9 @@ char* zapisz_dziesietnie(char* cel, int liczba, Poczatek& poczatek)
 
 } // namespace
 
-bool zapisz_liczby(int fd, std::span<const int> liczby, Oproznianie oproznianie)
+bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, Oproznianie oproznianie)
 {
+    using platforma::koniec_wiersza;
     // Room past the fill mark for one more line and the scratch bytes.
     constexpr std::size_t zapas = 32;
     constexpr std::size_t rozmiar_bloku = std::size_t{1} << 20;
@@ -82,17 +68,29 @@ bool zapisz_liczby(int fd, std::span<const int> liczby, Oproznianie oproznianie)
     std::vector<char> bufor(prog + zapas);
     char* const poczatek_bufora = bufor.data();
     char* koniec = poczatek_bufora;
+    const auto oproznij = [&](std::size_t od_ilu) {
+        const auto ile = static_cast<std::size_t>(koniec - poczatek_bufora);
+        if (ile < od_ilu) {
+            return true;
+        }
+        koniec = poczatek_bufora;
+        return platforma::zapisz_calosc(fd, std::string_view(poczatek_bufora, ile));
+    };
+    // The header starts the first block, or is a line of its own.
+    if (naglowek.size() <= prog) {
+        std::memcpy(koniec, naglowek.data(), naglowek.size());
+        koniec += naglowek.size();
+    } else if (!platforma::zapisz_calosc(fd, naglowek)) {
+        return false;
+    }
     Poczatek poczatek;
     for (const int liczba : liczby) {
         koniec = zapisz_dziesietnie(koniec, liczba, poczatek);
-        *koniec++ = '\n';
-        if (static_cast<std::size_t>(koniec - poczatek_bufora) >= prog) {
-            if (!zapisz_calosc(fd,
-                               std::string_view(poczatek_bufora, static_cast<std::size_t>(koniec - poczatek_bufora)))) {
-                return false;
-            }
-            koniec = poczatek_bufora;
+        std::memcpy(koniec, koniec_wiersza.data(), koniec_wiersza.size());
+        koniec += koniec_wiersza.size();
+        if (!oproznij(prog)) {
+            return false;
         }
     }
-    return zapisz_calosc(fd, std::string_view(poczatek_bufora, static_cast<std::size_t>(koniec - poczatek_bufora)));
+    return oproznij(1);
 }

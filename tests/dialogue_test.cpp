@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,22 @@ std::string listing(const std::vector<int>& primes)
         text += std::to_string(p) + '\n';
     }
     return text;
+}
+
+// The primes up to n by a plain sieve, independent of the program's own.
+std::vector<int> reference_primes(int n)
+{
+    std::vector<bool> composite(static_cast<std::size_t>(n) + 1, false);
+    std::vector<int> primes;
+    for (int k = 2; k <= n; ++k) {
+        if (!composite[static_cast<std::size_t>(k)]) {
+            primes.push_back(k);
+            for (std::int64_t m = std::int64_t{k} * k; m <= n; m += k) {
+                composite[static_cast<std::size_t>(m)] = true;
+            }
+        }
+    }
+    return primes;
 }
 
 bool sanitized_build()
@@ -89,12 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Failures of the environment: each is reported, never passed off as success.
 
-TEST(DialogueEnvironment, ClosedInputEndsQuietly)
+// Standard input that cannot be read is a failure, told apart from an
+// input that simply ends.
+TEST(DialogueEnvironment, UnreadableInputIsAReadError)
 {
-    const RunResult r = run_sito({.close_stdin = true});
-    EXPECT_EQ(r.out, prompt_line);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_status, 0);
+    const RunResult directory = run_sito({.stdin_path = "/"});
+    EXPECT_EQ(directory.out, prompt_line);
+    EXPECT_EQ(directory.err, "sito: blad odczytu: Is a directory\n");
+    EXPECT_EQ(directory.exit_status, 1);
+
+    const RunResult closed = run_sito({.close_stdin = true});
+    EXPECT_EQ(closed.out, prompt_line);
+    EXPECT_EQ(closed.err, "sito: blad odczytu: Bad file descriptor\n");
+    EXPECT_EQ(closed.exit_status, 1);
 }
 
 TEST(DialogueEnvironment, FullDeviceIsAWriteError)
@@ -121,50 +146,154 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
     EXPECT_EQ(r.exit_status, 1);
 }
 
-// Too little memory for the flags (first case) or for the list of primes
-// (second case): a message and status 1, and no header or partial listing.
-struct MemoryShortage {
-    const char* name;
-    std::string input;
+// Under any limit on memory the program either lists every prime and ends
+// with status 0, or writes nothing after the question, reports the shortage
+// and ends with status 1: never a partial listing, never a crash.
+struct MemoryLimit {
+    std::string name;
+    int bound;
     rlim_t limit;
+    bool must_fail; // the list alone needs more than the limit
 };
 
-void PrintTo(const MemoryShortage& m, std::ostream* os)
+void PrintTo(const MemoryLimit& m, std::ostream* os)
 {
     *os << m.name;
 }
 
-class DialogueMemory : public ::testing::TestWithParam<MemoryShortage> {};
+class DialogueMemory : public ::testing::TestWithParam<MemoryLimit> {};
 
-TEST_P(DialogueMemory, ShortageIsReportedWithoutListing)
+TEST_P(DialogueMemory, ListsAllOrReportsTheShortage)
 {
     if (sanitized_build()) {
         GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
     }
-    const RunResult r = run_sito({.input = GetParam().input, .address_space_limit = GetParam().limit});
-    EXPECT_EQ(r.out, prompt_line);
-    EXPECT_EQ(r.err.rfind("sito: za malo pamieci", 0), 0U) << r.err;
-    EXPECT_EQ(r.exit_status, 1);
+    const MemoryLimit& m = GetParam();
+    const RunResult r = run_sito({.input = std::to_string(m.bound) + "\n", .address_space_limit = m.limit});
+    if (r.exit_status == 0 && !m.must_fail) {
+        EXPECT_EQ(r.out, std::string(prompt_line) + listing(reference_primes(m.bound)));
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.out, prompt_line);
+        EXPECT_EQ(r.err, "sito: za malo pamieci\n");
+        EXPECT_EQ(r.exit_status, 1);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, DialogueMemory,
-                         ::testing::Values(MemoryShortage{"flags", "2000000000\n", 64U << 20},
-                                           MemoryShortage{"list", "400000000\n", 128U << 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The largest bound cannot fit in 64 MiB. A million fits in a few MiB, and
+// the steps around that point meet each allocation of the program failing
+// in turn.
+std::vector<MemoryLimit> memory_limits()
+{
+    std::vector<MemoryLimit> limits = {{"largest_bound_in_64MiB", INT_MAX, 64U << 20, true}};
+    for (rlim_t kib = 6 * 1024; kib <= 9 * 1024; kib += 256) {
+        limits.push_back({"million_in_" + std::to_string(kib) + "KiB", 1000000, kib << 10, false});
+    }
+    return limits;
+}
 
-// Into a pipe the question is written at once, and the listing in a block.
-TEST(DialogueOutput, ListingToAPipeIsWrittenInOneBlock)
+INSTANTIATE_TEST_SUITE_P(Limits, DialogueMemory, ::testing::ValuesIn(memory_limits()),
+                         [](const auto& info) { return info.param.name; });
+
+// Runs the program with the write shim preloaded and the given settings.
+RunResult run_with_shim(const std::string& input, std::vector<std::pair<std::string, std::string>> settings)
+{
+    settings.emplace_back("LD_PRELOAD", WRITE_SHIM);
+    settings.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+    return run_sito({.input = input, .environment = settings});
+}
+
+// Into a pipe the question is written at once, and the listing in blocks:
+// each write ends on a line end, and there are no more of them than whole
+// blocks of 1 MiB, plus one.
+TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
 {
     const std::string log_path = ::testing::TempDir() + "sito-pipe-writes";
     std::remove(log_path.c_str());
-    const RunResult r = run_sito({.input = "30\n",
-                                  .environment = {{"LD_PRELOAD", WRITE_LOG_SHIM},
-                                                  {"SITO_WRITE_LOG", log_path},
-                                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
-    EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29}));
-    // The question, the header, then all ten primes in 26 bytes.
-    EXPECT_EQ(write_sizes(log_path), (std::vector<std::size_t>{90, 14, 26}));
+    const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_LOG", log_path}});
+    const std::string expected = listing(reference_primes(10000000));
+    ASSERT_EQ(r.out, std::string(prompt_line) + expected);
+
+    const std::vector<std::size_t> sizes = write_sizes(log_path);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), prompt_line.size());
+    std::size_t offset = 0;
+    for (std::size_t k = 1; k < sizes.size(); ++k) {
+        offset += sizes[k];
+        ASSERT_LE(offset, expected.size());
+        EXPECT_EQ(expected[offset - 1], '\n') << "write " << k << " ends inside a line";
+    }
+    EXPECT_EQ(offset, expected.size());
+    const std::size_t block = std::size_t{1} << 20;
+    EXPECT_LE(sizes.size() - 1, (expected.size() + block - 1) / block + 1);
     std::remove(log_path.c_str());
+}
+
+// Short and interrupted writes, however they fall, change no byte of the
+// listing (about 5 MB, several blocks).
+struct Disturbance {
+    const char* name;
+    const char* cap;
+    const char* interrupt;
+};
+
+void PrintTo(const Disturbance& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class DialogueDisturbedWrites : public ::testing::TestWithParam<Disturbance> {};
+
+TEST_P(DialogueDisturbedWrites, ListingIsByteIdentical)
+{
+    static const std::string expected = std::string(prompt_line) + listing(reference_primes(10000000));
+    const Disturbance& d = GetParam();
+    const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_CAP", d.cap}, {"SITO_WRITE_EINTR", d.interrupt}});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DialogueDisturbedWrites,
+                         ::testing::Values(Disturbance{"interrupted", "0", "1"}, Disturbance{"capped_at_7", "7", "0"},
+                                           Disturbance{"capped_at_4093", "4093", "0"},
+                                           Disturbance{"capped_at_65536_and_interrupted", "65536", "1"},
+                                           Disturbance{"capped_at_7_and_interrupted", "7", "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A write that takes nothing would make a retrying loop spin for ever; it
+// is a failure, like a full device. A failure reported only when standard
+// output is closed is a write error too.
+TEST(DialogueEnvironment, WriteTakingNothingIsAWriteError)
+{
+    const RunResult r = run_with_shim("100\n", {{"SITO_WRITE_ZERO", "2"}});
+    EXPECT_EQ(r.out, prompt_line);
+    EXPECT_EQ(r.err, "sito: blad zapisu: No space left on device\n");
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+TEST(DialogueEnvironment, FailureAtCloseIsAWriteError)
+{
+    for (const char* input : {"30\n", "1\n"}) {
+        const RunResult r = run_with_shim(input, {{"SITO_CLOSE_ERRNO", std::to_string(EIO)}});
+        EXPECT_EQ(r.err, "sito: blad zapisu: Input/output error\n") << input;
+        EXPECT_EQ(r.exit_status, 1) << input;
+    }
+}
+
+// A reader that goes away early: by default the program ends by SIGPIPE,
+// silently, as Unix filters do; with SIGPIPE ignored it reports the broken
+// pipe and fails.
+TEST(DialogueEnvironment, ReaderGoingAwayEndsTheProgram)
+{
+    const RunResult killed = run_sito({.input = "10000000\n", .read_limit = 4096});
+    EXPECT_EQ(killed.signal, SIGPIPE);
+    EXPECT_EQ(killed.err, "");
+
+    const RunResult told = run_sito({.input = "10000000\n", .ignore_sigpipe = true, .read_limit = 4096});
+    EXPECT_EQ(told.err, "sito: blad zapisu: Broken pipe\n");
+    EXPECT_EQ(told.exit_status, 1);
 }
 
 // ---------------------------------------------------------------------------

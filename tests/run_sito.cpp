@@ -1,5 +1,6 @@
 #include "run_sito.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -47,6 +48,9 @@ std::string read_all(int fd)
 {
     if (setup.close_stdin) {
         ::close(0);
+    } else if (!setup.stdin_path.empty()) {
+        const int in = ::open(setup.stdin_path.c_str(), O_RDONLY);
+        ::dup2(in, 0);
     } else {
         ::dup2(in_fd, 0);
     }
@@ -76,7 +80,7 @@ std::string read_all(int fd)
         ::setenv(name.c_str(), value.c_str(), 1);
     }
     std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
     ::_exit(127);
 }
@@ -122,8 +126,9 @@ RunResult run_sito(const RunSetup& setup)
     if (setup.out == RunSetup::Out::Pipe) {
         ::close(pipe_fds[1]);
         std::array<char, 1 << 16> buffer{};
-        for (;;) {
-            const ssize_t got = ::read(pipe_fds[0], buffer.data(), buffer.size());
+        for (std::size_t total = 0; total < setup.read_limit;) {
+            const ssize_t got =
+                ::read(pipe_fds[0], buffer.data(), std::min(buffer.size(), setup.read_limit - total));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -131,6 +136,7 @@ RunResult run_sito(const RunSetup& setup)
                 break;
             }
             deliver(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            total += static_cast<std::size_t>(got);
         }
         ::close(pipe_fds[0]);
     }

@@ -13,10 +13,14 @@
 struct RunSetup {
     std::string input{};      // what standard input holds
     bool close_stdin = false; // start with descriptor 0 closed instead
+    std::string stdin_path{}; // or open this path as standard input
     enum class Out { Pipe, DevFull, Closed, File } out = Out::Pipe;
     rlim_t address_space_limit = RLIM_INFINITY;
     rlim_t file_size_limit = RLIM_INFINITY;                         // with Out::File; SIGXFSZ is ignored
     std::vector<std::pair<std::string, std::string>> environment{}; // set in the child
+    bool ignore_sigpipe = false;                                    // start with SIGPIPE ignored
+    // With Out::Pipe: the reader closes its end after this many bytes.
+    std::size_t read_limit = static_cast<std::size_t>(-1);
     // Receives standard output piece by piece; by default it is kept in
     // RunResult::out.
     std::function<void(std::string_view)> on_output{};
@@ -32,7 +36,7 @@ struct RunResult {
 RunResult run_sito(const RunSetup& setup);
 
 // The sizes of the program's writes to standard output, as logged by the
-// write log preloaded with LD_PRELOAD=WRITE_LOG_SHIM SITO_WRITE_LOG=path.
+// shim preloaded with LD_PRELOAD=WRITE_SHIM SITO_WRITE_LOG=path.
 std::vector<std::size_t> write_sizes(const std::string& log_path);
 
 // The first line the program writes.

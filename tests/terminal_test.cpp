@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <poll.h>
@@ -70,9 +71,9 @@ TEST(Terminal, QuestionComesFirstAndListingFollowsTheTypedBound)
     ::close(master);
 }
 
-// With the write log preloaded: every line reaches the terminal in a write of
-// its own, as soon as it is done.
-TEST(Terminal, EachLineIsWrittenAsSoonAsItIsDone)
+// With the write log preloaded: after the question, every write to the
+// terminal is exactly one line.
+TEST(Terminal, EachWriteIsOneLine)
 {
     const std::string log_path = ::testing::TempDir() + "sito-terminal-writes";
     std::remove(log_path.c_str());
@@ -80,7 +81,7 @@ TEST(Terminal, EachLineIsWrittenAsSoonAsItIsDone)
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::setenv("LD_PRELOAD", WRITE_LOG_SHIM, 1);
+        ::setenv("LD_PRELOAD", WRITE_SHIM, 1);
         ::setenv("SITO_WRITE_LOG", log_path.c_str(), 1);
         ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
         ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
@@ -94,8 +95,11 @@ TEST(Terminal, EachLineIsWrittenAsSoonAsItIsDone)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(master);
 
-    // The question, the header, then 2, 3, 5, 7 and six two-digit primes.
-    EXPECT_EQ(write_sizes(log_path), (std::vector<std::size_t>{90, 14, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3}));
+    std::vector<std::size_t> lines = {prompt_line.size()};
+    for (const char* line : {"Znalieziono: ", "2", "3", "5", "7", "11", "13", "17", "19", "23", "29"}) {
+        lines.push_back(std::string_view(line).size() + 1);
+    }
+    EXPECT_EQ(write_sizes(log_path), lines);
     std::remove(log_path.c_str());
 }
 

@@ -1,24 +1,34 @@
 #include "zapis.h"
 
+#include "platforma.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// What the numbers must look like: std::to_string, one per line.
+const std::string header = std::string("Naglowek") + std::string(platforma::koniec_wiersza);
+
+// What the listing must look like: the header, then std::to_string of each
+// number, one per line.
 std::string expected_lines(const std::vector<int>& numbers)
 {
-    std::string text;
+    std::string text = header;
     for (const int x : numbers) {
-        text += std::to_string(x) + '\n';
+        text += std::to_string(x) + std::string(platforma::koniec_wiersza);
     }
     return text;
 }
@@ -28,7 +38,7 @@ std::string written(const std::vector<int>& numbers, Oproznianie oproznianie)
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     const int fd = ::fileno(file);
-    EXPECT_TRUE(zapisz_liczby(fd, numbers, oproznianie));
+    EXPECT_TRUE(zapisz_wykaz(fd, header, numbers, oproznianie));
     std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_CUR)), '\0');
     EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
     std::fclose(file);
@@ -70,7 +80,7 @@ std::vector<std::string> packets_written(const std::vector<int>& numbers, Oprozn
 {
     int ends[2] = {-1, -1};
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
-    EXPECT_TRUE(zapisz_liczby(ends[0], numbers, oproznianie));
+    EXPECT_TRUE(zapisz_wykaz(ends[0], header, numbers, oproznianie));
     ::close(ends[0]);
     std::vector<std::string> packets;
     std::string packet(1 << 21, '\0');
@@ -84,20 +94,46 @@ std::vector<std::string> packets_written(const std::vector<int>& numbers, Oprozn
 TEST(WritingNumbersFlush, LineByLineWritesEachLineAsItIsDone)
 {
     EXPECT_EQ(packets_written({2, 3, 10007, 2147483647}, Oproznianie::co_wiersz),
-              (std::vector<std::string>{"2\n", "3\n", "10007\n", "2147483647\n"}));
+              (std::vector<std::string>{"Naglowek\n", "2\n", "3\n", "10007\n", "2147483647\n"}));
 }
 
 TEST(WritingNumbersFlush, BlocksGatherManyLinesIntoOneWrite)
 {
     EXPECT_EQ(packets_written({2, 3, 10007, 2147483647}, Oproznianie::blokami),
-              (std::vector<std::string>{"2\n3\n10007\n2147483647\n"}));
+              (std::vector<std::string>{"Naglowek\n2\n3\n10007\n2147483647\n"}));
 }
 
-TEST(WritingNumbersFailure, RefusedWriteIsReportedWithErrno)
+TEST(WritingNumbersFailure, RefusedWriteIsReportedWithItsReason)
 {
-    errno = 0;
-    EXPECT_FALSE(zapisz_liczby(-1, std::vector<int>{2, 3}, Oproznianie::blokami));
-    EXPECT_EQ(errno, EBADF);
+    EXPECT_FALSE(zapisz_wykaz(-1, header, std::vector<int>{2, 3}, Oproznianie::blokami));
+    EXPECT_STREQ(platforma::opis_bledu(), std::strerror(EBADF));
+}
+
+// A non-blocking pipe whose reader is slow: the writer waits for it and
+// delivers every byte, where a plain write loop would give up with EAGAIN.
+TEST(WritingNumbersSlowReader, NonBlockingPipeIsWaitedFor)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    std::vector<int> numbers;
+    for (int x = 1000000; x < 1100000; ++x) {
+        numbers.push_back(x);
+    }
+    std::string received;
+    std::thread reader([&] {
+        std::array<char, 4096> buffer{};
+        for (ssize_t got = 0; (got = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
+            received.append(buffer.data(), static_cast<std::size_t>(got));
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    });
+    const bool written = zapisz_wykaz(ends[1], header, numbers, Oproznianie::blokami);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    EXPECT_TRUE(written) << platforma::opis_bledu();
+    EXPECT_EQ(received, expected_lines(numbers));
 }
 
 } // namespace

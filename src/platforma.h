@@ -1,0 +1,47 @@
+// Everything the program asks of the operating system, behind one small
+// interface. Descriptors are the C library's: 0, 1 and 2 are standard input,
+// output and error on every system.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platforma {
+
+// How a line of text ends on this system's consoles and files.
+#ifdef _WIN32
+inline constexpr std::string_view koniec_wiersza = "\r\n";
+#else
+inline constexpr std::string_view koniec_wiersza = "\n";
+#endif
+
+// Makes standard output take bytes as they are (no line-end translation),
+// once, before anything is written.
+void przygotuj_wyjscie();
+
+// Reads up to `ile` bytes from `fd` into `cel`, waiting for them when the
+// descriptor is non-blocking. Returns how many were read, 0 at the end of
+// the input, or -1 on a failure, with the reason kept for opis_bledu().
+std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile);
+
+// Writes all of `tekst` to `fd`: short writes are resumed, interrupted ones
+// retried, and a descriptor that is full for now (non-blocking) is waited
+// for. Returns false on a refusal, with the reason kept for opis_bledu(); a
+// write that takes nothing counts as "no space left".
+bool zapisz_calosc(int fd, std::string_view tekst);
+
+// Whether `fd` is a terminal (a console) that someone is watching.
+bool jest_terminalem(int fd);
+
+// Lets a pipe at `fd` hold at least `bajty`, where the system allows it;
+// a larger pipe is left as it is. Anything else is left alone.
+void powieksz_potok(int fd, std::size_t bajty);
+
+// Closes `fd`. Returns false when the system reports, only now, that
+// earlier writes failed; the reason is kept for opis_bledu().
+bool zamknij(int fd);
+
+// The system's words for the last failure of the calls above.
+const char* opis_bledu();
+
+} // namespace platforma
