@@ -193,12 +193,22 @@ void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec, std::vector<
     }
 }
 
+// On x86-64 ELF systems the function below is compiled twice, with and
+// without the popcount instruction, and the loader picks the one the
+// processor has; elsewhere it is compiled once for the target.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define SITO_Z_POPCNT_I_BEZ __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef SITO_Z_POPCNT_I_BEZ
+#define SITO_Z_POPCNT_I_BEZ
+#endif
+
 // Writes at `cel`, in order, the numbers whose flags are set in `ile` words
 // at `a`, the first of which stands for the numbers from `baza` up, and
 // returns their end. May write up to 8 entries past it.
-#if defined(__x86_64__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
+SITO_Z_POPCNT_I_BEZ
 int* wypisz_bity(const Slowo* a, std::size_t ile, std::uint32_t baza, int* cel)
 {
     for (std::size_t w = 0; w < ile; ++w, baza += bity_slowa) {
