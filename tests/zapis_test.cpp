@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,10 +39,14 @@ std::string written(const std::vector<int>& numbers, Oproznianie oproznianie)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
-    const int fd = ::fileno(file);
-    EXPECT_TRUE(zapisz_wykaz(fd, header, numbers, oproznianie));
-    std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_CUR)), '\0');
-    EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    EXPECT_TRUE(zapisz_wykaz(fileno(file), header, numbers, oproznianie));
+    // The writes went past the stream's buffer; seeking makes it read them.
+    std::rewind(file);
+    std::string text;
+    std::array<char, 1 << 16> buffer{};
+    for (std::size_t got = 0; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+        text.append(buffer.data(), got);
+    }
     std::fclose(file);
     return text;
 }
@@ -74,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, WritingNumbers, ::testing::Values(Oprozniani
                              return std::string(info.param == Oproznianie::co_wiersz ? "line_by_line" : "blocks");
                          });
 
+#ifndef _WIN32
 // Over a packet socket every write arrives as a packet of its own, so the
 // packets show where the writer flushed.
 std::vector<std::string> packets_written(const std::vector<int>& numbers, Oproznianie oproznianie)
@@ -103,12 +110,15 @@ TEST(WritingNumbersFlush, BlocksGatherManyLinesIntoOneWrite)
               (std::vector<std::string>{"Naglowek\n2\n3\n10007\n2147483647\n"}));
 }
 
+#endif
+
 TEST(WritingNumbersFailure, RefusedWriteIsReportedWithItsReason)
 {
     EXPECT_FALSE(zapisz_wykaz(-1, header, std::vector<int>{2, 3}, Oproznianie::blokami));
     EXPECT_STREQ(platforma::opis_bledu(), std::strerror(EBADF));
 }
 
+#ifndef _WIN32
 // A non-blocking pipe whose reader is slow: the writer waits for it and
 // delivers every byte, where a plain write loop would give up with EAGAIN.
 TEST(WritingNumbersSlowReader, NonBlockingPipeIsWaitedFor)
@@ -135,5 +145,6 @@ TEST(WritingNumbersSlowReader, NonBlockingPipeIsWaitedFor)
     EXPECT_TRUE(written) << platforma::opis_bledu();
     EXPECT_EQ(received, expected_lines(numbers));
 }
+#endif
 
 } // namespace
