@@ -45,7 +45,7 @@ constexpr auto wiersz_naglowka = wiersz<dlugosc_wiersza(naglowek)>(naglowek);
 int blad(std::string_view komunikat, std::string_view szczegol = {})
 {
     std::array<char, 256> tekst{};
-    std::string_view czesci[] = {"sito: ", komunikat, szczegol, "\n"};
+    const std::array<std::string_view, 4> czesci = {"sito: ", komunikat, szczegol, "\n"};
     std::size_t dlugosc = 0;
     for (const std::string_view czesc : czesci) {
         const std::size_t ile = std::min(czesc.size(), tekst.size() - dlugosc);

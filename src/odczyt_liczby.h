@@ -6,10 +6,10 @@
 
 struct OdczytLiczby {
     enum class Stan {
-        liczba,      // a number in the int range, in `wartosc`
-        brak,        // no number: end of input or other text first; 0
+        liczba,        // a number in the int range, in `wartosc`
+        brak,          // no number: end of input or other text first; 0
         poza_zakresem, // too large or too small for an int; the nearest int
-        blad_odczytu // the input could not be read
+        blad_odczytu   // the input could not be read
     };
     Stan stan = Stan::brak;
     int wartosc = 0;

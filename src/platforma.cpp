@@ -18,7 +18,8 @@ namespace platforma {
 
 namespace {
 
-int ostatni_blad = 0;
+// The reason for the last failure, kept as errno is, for the message.
+int ostatni_blad = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool porazka()
 {
@@ -64,7 +65,8 @@ std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile)
 bool zapisz_calosc(int fd, std::string_view tekst)
 {
     while (!tekst.empty()) {
-        const int zapisane = ::_write(fd, tekst.data(), static_cast<unsigned>(std::min<std::size_t>(tekst.size(), INT_MAX)));
+        const int zapisane =
+            ::_write(fd, tekst.data(), static_cast<unsigned>(std::min<std::size_t>(tekst.size(), INT_MAX)));
         if (zapisane < 0) {
             if (errno == EINTR) {
                 continue;

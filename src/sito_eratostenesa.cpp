@@ -108,8 +108,8 @@ std::vector<Wysiewana> wysiewane_pierwsze(unsigned r)
             continue;
         }
         if (i > pierwsze_tablic.back()) {
-            const auto kolo = static_cast<std::uint32_t>(
-                std::find(reszty_kola.begin(), reszty_kola.end(), i % 30) - reszty_kola.begin());
+            const auto kolo = static_cast<std::uint32_t>(std::find(reszty_kola.begin(), reszty_kola.end(), i % 30) -
+                                                         reszty_kola.begin());
             pierwsze.push_back({i, kolo, std::uint64_t{i} * i});
         }
         for (unsigned j = i * i; j <= r; j += i) {

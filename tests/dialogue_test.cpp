@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>

@@ -127,8 +127,7 @@ RunResult run_sito(const RunSetup& setup)
         ::close(pipe_fds[1]);
         std::array<char, 1 << 16> buffer{};
         for (std::size_t total = 0; total < setup.read_limit;) {
-            const ssize_t got =
-                ::read(pipe_fds[0], buffer.data(), std::min(buffer.size(), setup.read_limit - total));
+            const ssize_t got = ::read(pipe_fds[0], buffer.data(), std::min(buffer.size(), setup.read_limit - total));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
