@@ -1,10 +1,11 @@
 #include "sito_eratostenesa.h"
 
+#include "dekodowanie_bitow.h"
 #include "oszacowanie_pi.h"
+#include "sito_z_dekoderem.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -193,64 +194,24 @@ void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec, std::vector<
     }
 }
 
-// On x86-64 ELF systems the function below is compiled twice, with and
-// without the popcount instruction, and the loader picks the one the
-// processor has; elsewhere it is compiled once for the target.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define SITO_Z_POPCNT_I_BEZ __attribute__((target_clones("popcnt", "default")))
-#endif
-#endif
-#ifndef SITO_Z_POPCNT_I_BEZ
-#define SITO_Z_POPCNT_I_BEZ
-#endif
-
-// Writes at `cel`, in order, the numbers whose flags are set in `ile` words
-// at `a`, the first of which stands for the numbers from `baza` up, and
-// returns their end. May write up to 8 entries past it.
-SITO_Z_POPCNT_I_BEZ
-int* wypisz_bity(const Slowo* a, std::size_t ile, std::uint32_t baza, int* cel)
-{
-    for (std::size_t w = 0; w < ile; ++w, baza += bity_slowa) {
-        Slowo slowo = a[w];
-        const int liczba_bitow = std::popcount(slowo);
-        // Eight at once, most words hold fewer: no branch to mispredict. The
-        // entries past the word's own are scratch; the sums are unsigned, as
-        // near the top bound they pass the int range.
-        for (int k = 0; k < 8; ++k) {
-            cel[k] = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(slowo)));
-            slowo &= slowo - 1;
-        }
-        if (liczba_bitow > 8) {
-            cel += 8;
-            for (; slowo != 0; slowo &= slowo - 1) {
-                *cel++ = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(slowo)));
-            }
-        } else {
-            cel += liczba_bitow;
-        }
-    }
-    return cel;
-}
-
 // Appends to `wynik` the numbers whose flags are set in the segment.
-void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik)
+void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik, Dekoder dekoder)
 {
     // Decoded a stretch at a time into a buffer with room for the overrun;
     // it is filled before it is read, so it is left uninitialised.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
-    std::array<int, slowa_odcinka * bity_slowa + 8> bufor;
+    std::array<int, slowa_odcinka * bity_slowa + zapas_dekodera> bufor;
     for (std::size_t o = 0; o < ile; o += slowa_odcinka) {
         const std::size_t kawalek = std::min(slowa_odcinka, ile - o);
         const auto baza = static_cast<std::uint32_t>((pierwsze_slowo + o) * bity_slowa);
-        int* const koniec = wypisz_bity(a + o, kawalek, baza, bufor.data());
+        int* const koniec = dekoder(a + o, kawalek, baza, bufor.data());
         wynik.insert(wynik.end(), bufor.data(), koniec);
     }
 }
 
 } // namespace
 
-std::vector<int> Sito_Eratostenesa(int n)
+std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 {
     if (n <= 1) {
         return {};
@@ -289,7 +250,12 @@ std::vector<int> Sito_Eratostenesa(int n)
             // Flags past n in the last word do not stand for anything.
             a[ile - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
         }
-        zbierz(a.data(), ile, od, wynik);
+        zbierz(a.data(), ile, od, wynik, dekoder);
     }
     return wynik;
+}
+
+std::vector<int> Sito_Eratostenesa(int n)
+{
+    return sito_z_dekoderem(n, najlepszy_dekoder());
 }

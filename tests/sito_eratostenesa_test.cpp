@@ -1,6 +1,8 @@
 #include "sito_eratostenesa.h"
 
+#include "dekodowanie_bitow.h"
 #include "oszacowanie_pi.h"
+#include "sito_z_dekoderem.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,5 +277,63 @@ TEST(SieveCapacity, IsTheBoundReservedOnce)
         EXPECT_LE(wynik.size(), wynik.capacity()) << "n = " << n;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Every way of decoding that this processor offers gives what the plain one
+// gives: on words of every density, at the top of the range, and through
+// the whole sieve.
+
+void PrintTo(const SposobDekodowania& s, std::ostream* os)
+{
+    *os << s.nazwa;
+}
+
+class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
+
+TEST_P(Decoder, MatchesThePlainWayOnWords)
+{
+    const Dekoder plain = dostepne_dekodery().front().dekoder;
+    std::mt19937_64 random(12345);
+    std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x8000000000000001};
+    for (int k = 0; k < 4000; ++k) {
+        // Sparse, middling and dense words alike.
+        std::uint64_t w = random();
+        for (int thin = k % 4; thin > 0; --thin) {
+            w &= random();
+        }
+        words.push_back(w);
+    }
+    for (const std::uint32_t base : {0U, 1U << 20, 2147483584U - 64 * 4004}) {
+        std::vector<int> expected(words.size() * 64 + zapas_dekodera);
+        std::vector<int> got(expected.size());
+        int* expected_end = plain(words.data(), words.size(), base, expected.data());
+        int* got_end = GetParam().dekoder(words.data(), words.size(), base, got.data());
+        ASSERT_EQ(got_end - got.data(), expected_end - expected.data()) << "base " << base;
+        EXPECT_TRUE(std::equal(got.data(), got_end, expected.data())) << "base " << base;
+    }
+}
+
+TEST_P(Decoder, MatchesThePlainWayThroughTheSieve)
+{
+    const Dekoder plain = dostepne_dekodery().front().dekoder;
+    for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
+        EXPECT_EQ(sito_z_dekoderem(n, GetParam().dekoder), sito_z_dekoderem(n, plain)) << "n = " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, Decoder, ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
+                         [](const auto& info) { return std::string(info.param.nazwa); });
+
+class DecoderSlow : public ::testing::TestWithParam<SposobDekodowania> {};
+
+TEST_P(DecoderSlow, MatchesThePlainWayAtTheTop)
+{
+    const Dekoder plain = dostepne_dekodery().front().dekoder;
+    EXPECT_EQ(sito_z_dekoderem(INT_MAX, GetParam().dekoder), sito_z_dekoderem(INT_MAX, plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, DecoderSlow,
+                         ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
+                         [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace

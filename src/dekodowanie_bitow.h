@@ -1,0 +1,25 @@
+// Turning set flag bits into the numbers they stand for: a plain way that
+// runs everywhere, and faster ways for processors that offer them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Writes at `cel`, in order, the numbers whose bits are set in `ile` words
+// at `slowa` (bit k of word w stands for baza + 64w + k), and returns their
+// end. May write scratch entries up to `zapas_dekodera` past it.
+using Dekoder = int* (*)(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel);
+
+inline constexpr std::size_t zapas_dekodera = 16;
+
+struct SposobDekodowania {
+    const char* nazwa;
+    Dekoder dekoder;
+};
+
+// Every way this processor can run, the plain one first.
+std::span<const SposobDekodowania> dostepne_dekodery();
+
+// The fastest of them, chosen once.
+Dekoder najlepszy_dekoder();
