@@ -149,29 +149,11 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
 // Under any limit on memory the program either lists every prime and ends
 // with status 0, or writes nothing after the question, reports the shortage
 // and ends with status 1: never a partial listing, never a crash.
-struct MemoryLimit {
-    std::string name;
-    int bound;
-    rlim_t limit;
-    bool must_fail; // the list alone needs more than the limit
-};
-
-void PrintTo(const MemoryLimit& m, std::ostream* os)
+void expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 {
-    *os << m.name;
-}
-
-class DialogueMemory : public ::testing::TestWithParam<MemoryLimit> {};
-
-TEST_P(DialogueMemory, ListsAllOrReportsTheShortage)
-{
-    if (sanitized_build()) {
-        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
-    }
-    const MemoryLimit& m = GetParam();
-    const RunResult r = run_sito({.input = std::to_string(m.bound) + "\n", .address_space_limit = m.limit});
-    if (r.exit_status == 0 && !m.must_fail) {
-        EXPECT_EQ(r.out, std::string(prompt_line) + listing(reference_primes(m.bound)));
+    const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .address_space_limit = limit});
+    if (r.exit_status == 0 && !must_fail) {
+        EXPECT_EQ(r.out, std::string(prompt_line) + listing(reference_primes(bound)));
         EXPECT_EQ(r.err, "");
     } else {
         EXPECT_EQ(r.out, prompt_line);
@@ -180,20 +162,33 @@ TEST_P(DialogueMemory, ListsAllOrReportsTheShortage)
     }
 }
 
-// The largest bound cannot fit in 64 MiB. A million fits in a few MiB, and
-// the steps around that point meet each allocation of the program failing
-// in turn.
-std::vector<MemoryLimit> memory_limits()
+// The list alone for the largest bound needs 401 MiB.
+TEST(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 {
-    std::vector<MemoryLimit> limits = {{"largest_bound_in_64MiB", INT_MAX, 64U << 20, true}};
-    for (rlim_t kib = 6 * 1024; kib <= 9 * 1024; kib += 256) {
-        limits.push_back({"million_in_" + std::to_string(kib) + "KiB", 1000000, kib << 10, false});
+    if (sanitized_build()) {
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
     }
-    return limits;
+    expect_all_or_shortage(INT_MAX, 64U << 20, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, DialogueMemory, ::testing::ValuesIn(memory_limits()),
-                         [](const auto& info) { return info.param.name; });
+// From the least memory the program starts in, in steps of 256 KiB: the
+// steps meet each allocation of the program failing in turn.
+TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
+{
+    if (sanitized_build()) {
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
+    }
+    constexpr rlim_t step = 256U << 10;
+    rlim_t start = step;
+    while (run_sito({.input = "1\n", .address_space_limit = start}).exit_status != 0) {
+        start += step;
+        ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
+    }
+    for (rlim_t limit = start; limit <= start + 16 * step; limit += step) {
+        SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
+        expect_all_or_shortage(1000000, limit, false);
+    }
+}
 
 // Runs the program with the write shim preloaded and the given settings.
 RunResult run_with_shim(const std::string& input, std::vector<std::pair<std::string, std::string>> settings)

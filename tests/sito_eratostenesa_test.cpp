@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+void PrintTo(const SposobDekodowania& s, std::ostream* os)
+{
+    *os << s.nazwa;
+}
+
 namespace {
 
 // The independent reference: primality by trial division.
@@ -282,11 +287,6 @@ TEST(SieveCapacity, IsTheBoundReservedOnce)
 // Every way of decoding that this processor offers gives what the plain one
 // gives: on words of every density, at the top of the range, and through
 // the whole sieve.
-
-void PrintTo(const SposobDekodowania& s, std::ostream* os)
-{
-    *os << s.nazwa;
-}
 
 class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
 
