@@ -8,7 +8,8 @@ the median of the rounds, the ratio to primesieve, and the peak memory that
 /usr/bin/time -v reports.
 
 Peers: primesieve (Debian package primesieve) and primes (bsdgames).
-Usage: bench/compare_peers.py SITO [--rounds N] [--out doc/benchmarks.md]
+Prints a table for doc/benchmarks.md.
+Usage: bench/compare_peers.py SITO [--rounds N]
 """
 
 import argparse
@@ -62,7 +63,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("sito", help="path of the built program")
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--out", default="doc/benchmarks.md")
     args = parser.parse_args()
     sito = os.path.abspath(args.sito)
 
@@ -79,24 +79,12 @@ def main():
         for (name, command), median in zip(cmds.items(), medians):
             rows.append((bound, name, median, median / reference, peak_memory_kib(command) / 1024))
 
-    lines = [
-        "# Whole-program timings",
-        "",
-        "The primes up to each bound listed through a pipe (`| cat > /dev/null`); medians of "
-        f"{args.rounds} alternating rounds of hyperfine runs, peak resident memory from `/usr/bin/time -v` "
-        "(the largest process of the pipeline).",
-        "",
-        f"Machine: {machine()}. Run on {datetime.date.today().isoformat()} with "
-        f"`bench/compare_peers.py build/sito --rounds {args.rounds}`.",
-        "",
-        "| bound | program | median time (s) | time / primesieve | peak memory (MiB) |",
-        "|---:|---|---:|---:|---:|",
-    ]
+    print(f"{machine()}, {datetime.date.today().isoformat()}, "
+          f"`bench/compare_peers.py {args.sito} --rounds {args.rounds}`\n")
+    print("| bound | program | median time (s) | time / primesieve | peak memory (MiB) |")
+    print("|---:|---|---:|---:|---:|")
     for bound, name, median, ratio, mib in rows:
-        lines.append(f"| {bound} | {name} | {median:.3f} | {ratio:.2f} | {mib:.0f} |")
-    with open(args.out, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    print("\n".join(lines))
+        print(f"| {bound} | {name} | {median:.3f} | {ratio:.2f} | {mib:.0f} |")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -121,14 +122,19 @@ int dialog()
     return 0;
 }
 
+// Called when memory cannot be had. Every allocation comes before anything
+// after the question is written, so ending here leaves no partial listing.
+// Ending at once, rather than by an exception, works even when the C++
+// runtime has no memory left to throw one.
+[[noreturn]] void brak_pamieci()
+{
+    std::_Exit(blad("za malo pamieci"));
+}
+
 } // namespace
 
 int main()
 {
-    try {
-        return dialog();
-    } catch (const std::bad_alloc&) {
-        // Thrown before anything after the question was written.
-        return blad("za malo pamieci");
-    }
+    std::set_new_handler(brak_pamieci);
+    return dialog();
 }
