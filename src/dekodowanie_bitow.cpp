@@ -6,7 +6,7 @@
 // The AVX-512 way is compiled where the compiler can target it on its own
 // (GCC and Clang on x86-64) and used only where the processor has it.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SITO_AVX512 1
+#define SITO_AVX512
 #include <immintrin.h>
 #endif
 
@@ -70,7 +70,7 @@ __attribute__((target("avx512f,popcnt"))) int* dekoduj_avx512(const std::uint64_
 bool ma_avx512()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0;
+    return static_cast<bool>(__builtin_cpu_supports("avx512f"));
 }
 #endif
 

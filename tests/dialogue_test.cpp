@@ -1,6 +1,7 @@
 // The whole program, run as users run it: standard input in, standard output,
 // standard error and the exit status out.
 
+#include "dialogue_cases.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-const std::string header = "Znalieziono: \n";
-const std::string range_error = "sito: liczba poza zakresem: najwieksza granica to 2147483647\n";
-
-std::string listing(const std::vector<int>& primes)
-{
-    std::string text = header;
-    for (const int p : primes) {
-        text += std::to_string(p) + '\n';
-    }
-    return text;
-}
 
 // The primes up to n by a plain sieve, independent of the program's own.
 std::vector<int> reference_primes(int n)
@@ -60,19 +49,6 @@ bool sanitized_build()
 // ---------------------------------------------------------------------------
 // Standard input in, exact output and status out.
 
-struct Exchange {
-    const char* name;
-    std::string input;
-    std::string after_prompt; // standard output after the prompt line
-    std::string err;
-    int status;
-};
-
-void PrintTo(const Exchange& e, std::ostream* os)
-{
-    *os << e.name;
-}
-
 class Dialogue : public ::testing::TestWithParam<Exchange> {};
 
 TEST_P(Dialogue, AnswersExactly)
@@ -84,25 +60,18 @@ TEST_P(Dialogue, AnswersExactly)
     EXPECT_EQ(r.exit_status, e.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, Dialogue,
-    ::testing::Values(Exchange{"one", "1\n", "", "", 0}, Exchange{"two", "2\n", listing({2}), "", 0},
-                      Exchange{"ten", "10\n", listing({2, 3, 5, 7}), "", 0},
-                      Exchange{"square_of_prime", "25\n", listing({2, 3, 5, 7, 11, 13, 17, 19, 23}), "", 0},
-                      Exchange{"thirty", "30\n", listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29}), "", 0},
-                      Exchange{"blanks_then_letters", "  \t 17xyz\n", listing({2, 3, 5, 7, 11, 13, 17}), "", 0},
-                      Exchange{"plus_sign", "+11\n", listing({2, 3, 5, 7, 11}), "", 0},
-                      Exchange{"line_ends_first", "\n\n 3", listing({2, 3}), "", 0},
-                      Exchange{"second_number_unread", "5 100\n", listing({2, 3, 5}), "", 0},
-                      Exchange{"zero", "0\n", "", "", 0}, Exchange{"negative", "-7\n", "", "", 0},
-                      Exchange{"negative_beyond_int", "-99999999999999999999999\n", "", "", 0},
-                      Exchange{"int_min", "-2147483648\n", "", "", 0}, Exchange{"text", "abc\n", "", "", 0},
-                      Exchange{"hexadecimal", "0x1A\n", "", "", 0}, Exchange{"lone_sign", "+\n", "", "", 0},
-                      Exchange{"empty_input", "", "", "", 0}, Exchange{"only_white_space", " \n\t\n", "", "", 0},
-                      Exchange{"just_above_int", "2147483648\n", "", range_error, 1},
-                      Exchange{"far_above_int", "99999999999999999999999999\n", "", range_error, 1},
-                      Exchange{"above_int_with_plus", "+4294967296\n", "", range_error, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::ValuesIn(dialogue_exchanges()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What follows the number stays in the input for the next reader.
+TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
+{
+    // Both runs share one standard input, as in `(sito; sito) < file`.
+    const RunResult both = run_sito({.input = "10\n20\n", .run_twice = true});
+    EXPECT_EQ(both.out, std::string(prompt_line) + listing({2, 3, 5, 7}) + std::string(prompt_line) +
+                            listing({2, 3, 5, 7, 11, 13, 17, 19}));
+    EXPECT_EQ(both.exit_status, 0);
+}
 
 // ---------------------------------------------------------------------------
 // Failures of the environment: each is reported, never passed off as success.

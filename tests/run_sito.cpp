@@ -81,7 +81,11 @@ std::string read_all(int fd)
     }
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
+    if (setup.run_twice) {
+        ::execl("/bin/sh", "sh", "-c", "\"$0\" && \"$0\"", SITO_PATH, static_cast<char*>(nullptr));
+    } else {
+        ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
+    }
     ::_exit(127);
 }
 

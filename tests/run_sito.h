@@ -19,6 +19,7 @@ struct RunSetup {
     rlim_t file_size_limit = RLIM_INFINITY;                         // with Out::File; SIGXFSZ is ignored
     std::vector<std::pair<std::string, std::string>> environment{}; // set in the child
     bool ignore_sigpipe = false;                                    // start with SIGPIPE ignored
+    bool run_twice = false; // run the program twice in a row on the same standard input
     // With Out::Pipe: the reader closes its end after this many bytes.
     std::size_t read_limit = static_cast<std::size_t>(-1);
     // Receives standard output piece by piece; by default it is kept in

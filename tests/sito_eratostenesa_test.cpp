@@ -321,7 +321,8 @@ TEST_P(Decoder, MatchesThePlainWayThroughTheSieve)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Available, Decoder, ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
+INSTANTIATE_TEST_SUITE_P(Available, Decoder,
+                         ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 
 class DecoderSlow : public ::testing::TestWithParam<SposobDekodowania> {};
