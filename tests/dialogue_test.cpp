@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The primes up to n by a plain sieve, independent of the program's own.
@@ -191,6 +194,26 @@ TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
     const std::size_t block = std::size_t{1} << 20;
     EXPECT_LE(sizes.size() - 1, (expected.size() + block - 1) / block + 1);
     std::remove(log_path.c_str());
+}
+
+// The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
+// larger one as it is.
+TEST(DialogueOutput, PipeIsGrownButNeverShrunk)
+{
+    const RunResult small = run_sito({.input = "30\n", .pipe_size = 4096});
+    EXPECT_EQ(small.pipe_size, 1 << 20);
+    const int large = 4 << 20;
+    int probe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(probe), 0);
+    const bool allowed = ::fcntl(probe[1], F_SETPIPE_SZ, large) == large;
+    ::close(probe[0]);
+    ::close(probe[1]);
+    if (!allowed) {
+        GTEST_SKIP() << "this user may not make a pipe of 4 MiB";
+    }
+    const RunResult r = run_sito({.input = "30\n", .pipe_size = large});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.pipe_size, large);
 }
 
 // Short and interrupted writes, however they fall, change no byte of the

@@ -107,6 +107,9 @@ RunResult run_sito(const RunSetup& setup)
             throw std::runtime_error("pipe failed");
         }
         out_fd = pipe_fds[1];
+        if (setup.pipe_size != 0 && ::fcntl(out_fd, F_SETPIPE_SZ, setup.pipe_size) < 0) {
+            throw std::runtime_error("cannot size the pipe");
+        }
     } else if (setup.out == RunSetup::Out::File) {
         out_fd = temporary_file();
     }
@@ -141,6 +144,7 @@ RunResult run_sito(const RunSetup& setup)
             deliver(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
             total += static_cast<std::size_t>(got);
         }
+        result.pipe_size = ::fcntl(pipe_fds[0], F_GETPIPE_SZ);
         ::close(pipe_fds[0]);
     }
 

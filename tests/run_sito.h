@@ -22,6 +22,7 @@ struct RunSetup {
     bool run_twice = false; // run the program twice in a row on the same standard input
     // With Out::Pipe: the reader closes its end after this many bytes.
     std::size_t read_limit = static_cast<std::size_t>(-1);
+    int pipe_size = 0; // with Out::Pipe: the pipe's size to start with, if not 0
     // Receives standard output piece by piece; by default it is kept in
     // RunResult::out.
     std::function<void(std::string_view)> on_output{};
@@ -32,6 +33,7 @@ struct RunResult {
     std::string err;
     int exit_status = -1; // -1 when the child was killed by a signal
     int signal = 0;
+    int pipe_size = 0; // with Out::Pipe: the pipe's size when the program is done
 };
 
 RunResult run_sito(const RunSetup& setup);
