@@ -66,21 +66,30 @@ struct Wzorce {
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
 
+    // Built from each prime's own words, p of them, and not bit by bit over
+    // the whole period: the program starts at once for small bounds.
     Wzorce() : wzorzec(slowa_wzorca, ~Slowo{0})
     {
         for (const unsigned p : pierwsze_wzorca) {
-            for (std::uint64_t k = 0; k < slowa_wzorca * bity_slowa; k += p) {
-                wyczysc(wzorzec.data(), k);
+            const std::vector<Slowo> slowa_p = slowa_wielokrotnosci(p, p);
+            for (std::size_t w = 0, i = 0; w < wzorzec.size(); ++w, i = i + 1 == p ? 0 : i + 1) {
+                wzorzec[w] &= slowa_p[i];
             }
         }
         for (std::size_t t = 0; t < tablice.size(); ++t) {
             const unsigned p = pierwsze_tablic.at(t);
-            std::vector<Slowo>& tablica = tablice.at(t);
-            tablica.assign(p + slowa_odcinka, ~Slowo{0});
-            for (std::uint64_t k = 0; k < tablica.size() * bity_slowa; k += p) {
-                wyczysc(tablica.data(), k);
-            }
+            tablice.at(t) = slowa_wielokrotnosci(p, p + slowa_odcinka);
         }
+    }
+
+    // `ile` words with the bits of the multiples of p cleared.
+    static std::vector<Slowo> slowa_wielokrotnosci(unsigned p, std::size_t ile)
+    {
+        std::vector<Slowo> slowa(ile, ~Slowo{0});
+        for (std::uint64_t k = 0; k < ile * bity_slowa; k += p) {
+            wyczysc(slowa.data(), k);
+        }
+        return slowa;
     }
 };
 
@@ -230,7 +239,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     std::vector<int> wynik;
     wynik.reserve(gorne_oszacowanie_pi(n));
 
-    std::vector<Slowo> a(slowa_segmentu);
+    std::vector<Slowo> a(std::min<std::uint64_t>(slowa_segmentu, liczba_slow));
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
         const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
         wpisz_wzorce(a.data(), od, ile);

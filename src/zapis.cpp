@@ -65,7 +65,10 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     constexpr std::size_t rozmiar_bloku = std::size_t{1} << 20;
     const std::size_t prog = oproznianie == Oproznianie::co_wiersz ? 1 : rozmiar_bloku;
 
-    std::vector<char> bufor(prog + zapas);
+    // A short listing needs no whole block: at most eleven characters and
+    // a line end a number.
+    const std::size_t najdluzszy_wiersz = 11 + koniec_wiersza.size();
+    std::vector<char> bufor(std::min(prog, naglowek.size() + liczby.size() * najdluzszy_wiersz) + zapas);
     char* const poczatek_bufora = bufor.data();
     char* koniec = poczatek_bufora;
     const auto oproznij = [&](std::size_t od_ilu) {
