@@ -41,13 +41,8 @@ constexpr std::size_t slowa_odcinka = 256;
 constexpr std::array<unsigned, 8> reszty_kola = {1, 7, 11, 13, 17, 19, 23, 29};
 constexpr std::array<unsigned, 8> kroki_kola = {6, 4, 2, 4, 2, 4, 6, 2};
 
-constexpr void wyczysc(Slowo* a, std::uint64_t k)
-{
-    a[k / bity_slowa] &= ~(Slowo{1} << (k % bity_slowa));
-}
-
-// The same, with the mask looked up rather than shifted: a little faster in
-// the sieving loops.
+// Each flag's mask, looked up rather than shifted: a little faster in the
+// sieving loops.
 constexpr std::array<Slowo, bity_slowa> maski = [] {
     std::array<Slowo, bity_slowa> m{};
     for (std::size_t b = 0; b < m.size(); ++b) {
@@ -56,6 +51,7 @@ constexpr std::array<Slowo, bity_slowa> maski = [] {
     return m;
 }();
 
+// Clears the flag of number k.
 inline void skresl(Slowo* a, std::uint64_t k)
 {
     a[k / bity_slowa] &= maski[k % bity_slowa]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
@@ -87,7 +83,7 @@ struct Wzorce {
     {
         std::vector<Slowo> slowa(ile, ~Slowo{0});
         for (std::uint64_t k = 0; k < ile * bity_slowa; k += p) {
-            wyczysc(slowa.data(), k);
+            skresl(slowa.data(), k);
         }
         return slowa;
     }
