@@ -27,21 +27,70 @@ bool porazka()
     return false;
 }
 
-#ifndef _WIN32
-// Waits until `fd` can take (or give) more; a descriptor that is not
-// non-blocking never gets here.
-void czekaj(int fd, short zdarzenie)
+enum class Kierunek { odczyt, zapis };
+
+#ifdef _WIN32
+
+// One call of the C library each: how many bytes went, or -1 with errno set.
+unsigned porcja(std::size_t ile)
 {
-    pollfd p{fd, zdarzenie, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
+    return static_cast<unsigned>(std::min<std::size_t>(ile, INT_MAX));
 }
 
-bool chwilowo_zajety(int blad)
+std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
 {
-    return blad == EAGAIN || blad == EWOULDBLOCK;
+    return ::_read(fd, cel, porcja(ile));
 }
+
+std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile)
+{
+    return ::_write(fd, dane, porcja(ile));
+}
+
+// Descriptors of the C library on Windows are never non-blocking.
+bool przeczekaj(Kierunek /*kierunek*/, int /*fd*/)
+{
+    return false;
+}
+
+#else
+
+std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
+{
+    return ::read(fd, cel, ile);
+}
+
+std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile)
+{
+    return ::write(fd, dane, ile);
+}
+
+// When the failure in errno only means "not now" (a non-blocking
+// descriptor, left so by another program), waits until `fd` is ready and
+// says so: a slow reader or writer is waited for, not taken for a failure.
+bool przeczekaj(Kierunek kierunek, int fd)
+{
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        return false;
+    }
+    pollfd p{fd, static_cast<short>(kierunek == Kierunek::odczyt ? POLLIN : POLLOUT), 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
 #endif
+
+// One transfer by `raz`, retried while it is interrupted or has to wait.
+template <typename Raz> std::ptrdiff_t powtarzaj(Kierunek kierunek, int fd, Raz raz)
+{
+    for (;;) {
+        const std::ptrdiff_t przeniesione = raz();
+        if (przeniesione >= 0 || (errno != EINTR && !przeczekaj(kierunek, fd))) {
+            return przeniesione;
+        }
+    }
+}
 
 } // namespace
 
@@ -51,35 +100,6 @@ void przygotuj_wyjscie()
 {
     // Lines already end in CR LF; the C library must not add another CR.
     (void)::_setmode(1, _O_BINARY);
-}
-
-std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile)
-{
-    const int przeczytane = ::_read(fd, cel, static_cast<unsigned>(std::min<std::size_t>(ile, INT_MAX)));
-    if (przeczytane < 0) {
-        ostatni_blad = errno;
-    }
-    return przeczytane;
-}
-
-bool zapisz_calosc(int fd, std::string_view tekst)
-{
-    while (!tekst.empty()) {
-        const int zapisane =
-            ::_write(fd, tekst.data(), static_cast<unsigned>(std::min<std::size_t>(tekst.size(), INT_MAX)));
-        if (zapisane < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return porazka();
-        }
-        if (zapisane == 0) {
-            errno = ENOSPC;
-            return porazka();
-        }
-        tekst.remove_prefix(static_cast<std::size_t>(zapisane));
-    }
-    return true;
 }
 
 bool jest_terminalem(int fd)
@@ -97,50 +117,6 @@ bool zamknij(int fd)
 #else
 
 void przygotuj_wyjscie() {}
-
-std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile)
-{
-    for (;;) {
-        const ssize_t przeczytane = ::read(fd, cel, ile);
-        if (przeczytane >= 0) {
-            return przeczytane;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (chwilowo_zajety(errno)) {
-            czekaj(fd, POLLIN);
-            continue;
-        }
-        ostatni_blad = errno;
-        return -1;
-    }
-}
-
-bool zapisz_calosc(int fd, std::string_view tekst)
-{
-    while (!tekst.empty()) {
-        const ssize_t zapisane = ::write(fd, tekst.data(), tekst.size());
-        if (zapisane < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (chwilowo_zajety(errno)) {
-                // A slow reader is waited for, not taken for a failure.
-                czekaj(fd, POLLOUT);
-                continue;
-            }
-            return porazka();
-        }
-        if (zapisane == 0) {
-            // Nothing taken and no reason given: retrying would spin.
-            errno = ENOSPC;
-            return porazka();
-        }
-        tekst.remove_prefix(static_cast<std::size_t>(zapisane));
-    }
-    return true;
-}
 
 bool jest_terminalem(int fd)
 {
@@ -167,6 +143,33 @@ bool zamknij(int fd)
 }
 
 #endif
+
+std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile)
+{
+    const std::ptrdiff_t przeczytane = powtarzaj(Kierunek::odczyt, fd, [&] { return czytaj_raz(fd, cel, ile); });
+    if (przeczytane < 0) {
+        porazka();
+    }
+    return przeczytane;
+}
+
+bool zapisz_calosc(int fd, std::string_view tekst)
+{
+    while (!tekst.empty()) {
+        const std::ptrdiff_t zapisane =
+            powtarzaj(Kierunek::zapis, fd, [&] { return zapisz_raz(fd, tekst.data(), tekst.size()); });
+        if (zapisane < 0) {
+            return porazka();
+        }
+        if (zapisane == 0) {
+            // Nothing taken and no reason given: retrying would spin.
+            errno = ENOSPC;
+            return porazka();
+        }
+        tekst.remove_prefix(static_cast<std::size_t>(zapisane));
+    }
+    return true;
+}
 
 const char* opis_bledu()
 {

@@ -1,14 +1,5 @@
-# 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu); the
-# tests run under qemu-user. Linked statically, so that they need no ARM
-# libraries on the machine that runs them.
-set(CMAKE_SYSTEM_NAME Linux)
+# 64-bit ARM Linux (g++-aarch64-linux-gnu); the tests run under qemu-user.
+set(SITO_TRIPLET aarch64-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
