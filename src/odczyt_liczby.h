@@ -1,7 +1,6 @@
 // Reading the bound: one decimal integer, as formatted input reads an int.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 
 struct OdczytLiczby {
