@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Exchange {
@@ -20,6 +21,9 @@ inline void PrintTo(const Exchange& e, std::ostream* os)
     *os << e.name;
 }
 
+// The first line the program writes, and the header of a listing.
+inline constexpr std::string_view prompt_line =
+    "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych\n";
 inline const std::string header = "Znalieziono: \n";
 inline const std::string range_error = "sito: liczba poza zakresem: najwieksza granica to 2147483647\n";
 

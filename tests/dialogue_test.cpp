@@ -2,6 +2,7 @@
 // standard error and the exit status out.
 
 #include "dialogue_cases.h"
+#include "reference_primes.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The primes up to n by a plain sieve, independent of the program's own.
-std::vector<int> reference_primes(int n)
-{
-    std::vector<bool> composite(static_cast<std::size_t>(n) + 1, false);
-    std::vector<int> primes;
-    for (int k = 2; k <= n; ++k) {
-        if (!composite[static_cast<std::size_t>(k)]) {
-            primes.push_back(k);
-            for (std::int64_t m = std::int64_t{k} * k; m <= n; m += k) {
-                composite[static_cast<std::size_t>(m)] = true;
-            }
-        }
-    }
-    return primes;
-}
 
 bool sanitized_build()
 {

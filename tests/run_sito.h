@@ -2,6 +2,8 @@
 // standard output and resource limits, and collects what it wrote.
 #pragma once
 
+#include "dialogue_cases.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +43,3 @@ RunResult run_sito(const RunSetup& setup);
 // The sizes of the program's writes to standard output, as logged by the
 // shim preloaded with LD_PRELOAD=WRITE_SHIM SITO_WRITE_LOG=path.
 std::vector<std::size_t> write_sizes(const std::string& log_path);
-
-// The first line the program writes.
-inline constexpr std::string_view prompt_line =
-    "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych\n";

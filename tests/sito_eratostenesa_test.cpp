@@ -4,6 +4,8 @@
 #include "oszacowanie_pi.h"
 #include "sito_z_dekoderem.h"
 
+#include "reference_primes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,29 +35,6 @@ bool is_prime(std::int64_t k)
         }
     }
     return true;
-}
-
-// The plain sieve, one flag per number, every pass from 2 * i on: what the
-// fast one must agree with word for word.
-std::vector<int> plain_sieve(int n)
-{
-    std::vector<bool> a(static_cast<std::size_t>(n) + 1, true);
-    a[0] = false;
-    a[1] = false;
-    for (std::int64_t i = 2; i * i <= n; ++i) {
-        if (a[static_cast<std::size_t>(i)]) {
-            for (std::int64_t j = 2 * i; j <= n; j += i) {
-                a[static_cast<std::size_t>(j)] = false;
-            }
-        }
-    }
-    std::vector<int> wynik;
-    for (int i = 2; i <= n; ++i) {
-        if (a[static_cast<std::size_t>(i)]) {
-            wynik.push_back(i);
-        }
-    }
-    return wynik;
 }
 
 // ---------------------------------------------------------------------------
@@ -232,7 +211,7 @@ class SieveWholeList : public ::testing::TestWithParam<int> {};
 TEST_P(SieveWholeList, EqualsThePlainSieve)
 {
     const int n = GetParam();
-    const std::vector<int> expected = plain_sieve(n);
+    const std::vector<int> expected = reference_primes(n);
     const std::vector<int> wynik = Sito_Eratostenesa(n);
     ASSERT_EQ(wynik.size(), expected.size());
     const auto [ours, plain] = std::mismatch(wynik.begin(), wynik.end(), expected.begin());
@@ -251,7 +230,7 @@ TEST(PrimeCountBound, HoldsForEveryBoundUpToTenMillion)
 {
     EXPECT_EQ(gorne_oszacowanie_pi(INT_MIN), 0U);
     EXPECT_EQ(gorne_oszacowanie_pi(1), 0U);
-    const std::vector<int> primes = plain_sieve(10000000);
+    const std::vector<int> primes = reference_primes(10000000);
     std::size_t pi = 0;
     for (int n = 2; n <= 10000000; ++n) {
         if (pi < primes.size() && primes[pi] == n) {

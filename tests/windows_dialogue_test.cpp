@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -64,9 +63,7 @@ TEST_P(WindowsDialogue, AnswersExactlyWithCrLf)
 {
     const Exchange& e = GetParam();
     const RunResult r = run_sito(e.name, e.input);
-    EXPECT_EQ(r.out,
-              with_crlf("wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych\n" +
-                        e.after_prompt));
+    EXPECT_EQ(r.out, with_crlf(std::string(prompt_line) + e.after_prompt));
     EXPECT_EQ(r.err, with_crlf(e.err));
     EXPECT_EQ(r.status, e.status);
 }
