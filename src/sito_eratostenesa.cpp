@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // How it works, and what it costs, is told in doc/sieve.md.
@@ -215,6 +216,134 @@ void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec, std::vector<
     }
 }
 
+// A sieving prime from granica_malych up, and its next multiple as an
+// offset from the start of the segment being sieved.
+struct DuzaPierwsza {
+    std::uint32_t p;
+    std::uint32_t j;
+};
+
+// The large sieving primes: few multiples in a segment each, so what costs
+// is getting in and out of the loop. They are kept in eight lists by the
+// place on the wheel of their next multiple; all the primes of one list
+// enter the loop at the same place, which the processor then predicts, and
+// each clears with a bound check at every multiple (only the last check
+// is mispredicted), and goes to the list of the place where it stopped.
+class DuzePierwsze {
+public:
+    // `czekajace` in increasing order; each joins the lists when the
+    // segment of its first multiple, p * p, comes.
+    explicit DuzePierwsze(std::vector<Wysiewana> czekajace) : czekajace_(std::move(czekajace)) {}
+
+    // Clears their multiples in the segment of numbers [poczatek, koniec)
+    // held at `a`, which follows the last one sieved.
+    void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec)
+    {
+        for (; nastepna_czekajaca_ < czekajace_.size() && czekajace_[nastepna_czekajaca_].nastepna < koniec;
+             ++nastepna_czekajaca_) {
+            const Wysiewana& s = czekajace_[nastepna_czekajaca_];
+            listy_.at(s.kolo).push_back({s.p, static_cast<std::uint32_t>(s.nastepna - poczatek)});
+        }
+        for (std::vector<DuzaPierwsza>& lista : nowe_listy_) {
+            lista.clear();
+        }
+        const auto dlugosc = static_cast<std::uint32_t>(koniec - poczatek);
+        [&]<std::size_t... Kolo>(std::index_sequence<Kolo...>)
+        {
+            (wysiej_liste<Kolo>(a, dlugosc), ...);
+        }
+        (std::make_index_sequence<reszty_kola.size()>{});
+        std::swap(listy_, nowe_listy_);
+    }
+
+private:
+    // The eight places of the wheel written out, each with its check, are
+    // what the complexity measure counts; they are one loop.
+    template <std::size_t Kolo>
+    void wysiej_liste(Slowo* a, std::uint32_t dlugosc) // NOLINT(readability-function-cognitive-complexity)
+    {
+        for (const DuzaPierwsza d : listy_[Kolo]) {
+            const std::uint32_t p = d.p;
+            std::uint32_t j = d.j;
+            std::size_t stop = 0;
+            // The wheel's steps, 6 4 2 4 2 4 6 2 times p, entered at Kolo.
+            switch (Kolo) {
+                for (;;) {
+                case 0:
+                    if (j >= dlugosc) {
+                        stop = 0;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 6 * p;
+                    [[fallthrough]];
+                case 1:
+                    if (j >= dlugosc) {
+                        stop = 1;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 4 * p;
+                    [[fallthrough]];
+                case 2:
+                    if (j >= dlugosc) {
+                        stop = 2;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 2 * p;
+                    [[fallthrough]];
+                case 3:
+                    if (j >= dlugosc) {
+                        stop = 3;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 4 * p;
+                    [[fallthrough]];
+                case 4:
+                    if (j >= dlugosc) {
+                        stop = 4;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 2 * p;
+                    [[fallthrough]];
+                case 5:
+                    if (j >= dlugosc) {
+                        stop = 5;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 4 * p;
+                    [[fallthrough]];
+                case 6:
+                    if (j >= dlugosc) {
+                        stop = 6;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 6 * p;
+                    [[fallthrough]];
+                case 7:
+                    if (j >= dlugosc) {
+                        stop = 7;
+                        break;
+                    }
+                    skresl(a, j);
+                    j += 2 * p;
+                }
+            }
+            nowe_listy_.at(stop).push_back({p, j - dlugosc});
+        }
+    }
+
+    std::vector<Wysiewana> czekajace_;
+    std::size_t nastepna_czekajaca_ = 0;
+    std::array<std::vector<DuzaPierwsza>, reszty_kola.size()> listy_;
+    std::array<std::vector<DuzaPierwsza>, reszty_kola.size()> nowe_listy_;
+};
+
 // Appends to `wynik` the numbers whose flags are set in the segment.
 void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik, Dekoder dekoder)
 {
@@ -248,7 +377,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     std::vector<Wysiewana> pierwsze = wysiewane_pierwsze(r);
     const auto pierwsza_duza =
         std::partition_point(pierwsze.begin(), pierwsze.end(), [](const Wysiewana& s) { return s.p < granica_malych; });
-    std::vector<Wysiewana> duze(pierwsza_duza, pierwsze.end());
+    DuzePierwsze duze(std::vector<Wysiewana>(pierwsza_duza, pierwsze.end()));
     pierwsze.erase(pierwsza_duza, pierwsze.end());
     std::vector<Wysiewana>& male = pierwsze;
 
@@ -275,7 +404,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
             const std::size_t koniec_bloku = std::min(ile, b + slowa_bloku);
             wysiej(a.data() + b, (od + b) * bity_slowa, (od + koniec_bloku) * bity_slowa, male);
         }
-        wysiej(a.data(), od * bity_slowa, (od + ile) * bity_slowa, duze);
+        duze.wysiej(a.data(), od * bity_slowa, (od + ile) * bity_slowa);
         if (od + ile == liczba_slow && liczba_flag % bity_slowa != 0) {
             // Flags past n in the last word do not stand for anything.
             a[ile - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
