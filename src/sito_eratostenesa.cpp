@@ -26,14 +26,15 @@ constexpr std::size_t slowa_segmentu = 16384; // 128 KiB, 1048576 numbers
 
 // Numbers coprime to 2, 3, 5, 7, 11 and 13 repeat with period 30030; as
 // words of 64 flags the pattern repeats every 15015 words (lcm(30030, 64)
-// bits). Copying it clears the multiples of those primes at memcpy speed.
+// bits), and is read as the segment's starting words.
 constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
 constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 
 // The next primes, 17 to 61, each have a table of their own: p words hold
 // exactly 64 periods of p, so word w of the flags takes word w mod p of the
 // table. A segment is combined with the tables in stretches of this many
-// words; each table repeats its first words after the period to cover one.
+// words; each table, and the pattern, repeats its first words after the
+// period to cover one.
 constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 constexpr std::size_t slowa_odcinka = 256;
 
@@ -81,7 +82,7 @@ struct Wzorce {
 
     // Built from each prime's own words, p of them, and not bit by bit over
     // the whole period: the program starts at once for small bounds.
-    Wzorce() : wzorzec(slowa_wzorca, ~Slowo{0})
+    Wzorce() : wzorzec(slowa_wzorca + slowa_odcinka, ~Slowo{0})
     {
         for (const unsigned p : pierwsze_wzorca) {
             const std::vector<Slowo> slowa_p = slowa_wielokrotnosci(p, p);
@@ -142,34 +143,48 @@ std::vector<Wysiewana> wysiewane_pierwsze(unsigned r)
     return pierwsze;
 }
 
+// Where the loader can pick one of several builds (x86-64 ELF), the
+// patterns are also combined with AVX2 and AVX-512 vectors where those
+// exist.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define SITO_WEKTOROWO __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+#endif
+#ifndef SITO_WEKTOROWO
+#define SITO_WEKTOROWO
+#endif
+
 // Words [od, od + ile) of the flags, with the multiples of the primes up to
-// 61 cleared, written at `a`.
+// 61 cleared, written at `a`: the pattern and all twelve tables in one
+// pass, one store per word.
+SITO_WEKTOROWO
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     const Wzorce& w = wzorce();
-    for (std::size_t gotowe = 0; gotowe < ile;) {
-        const std::size_t przesuniecie = (od + gotowe) % slowa_wzorca;
-        const std::size_t kawalek = std::min(ile - gotowe, slowa_wzorca - przesuniecie);
-        std::memcpy(a + gotowe, w.wzorzec.data() + przesuniecie, kawalek * sizeof(Slowo));
-        gotowe += kawalek;
-    }
-    // All twelve tables in one pass: one store per word.
+    std::size_t przesuniecie_wzorca = od % slowa_wzorca;
     std::array<std::size_t, pierwsze_tablic.size()> przesuniecia{};
     for (std::size_t t = 0; t < przesuniecia.size(); ++t) {
         przesuniecia.at(t) = od % pierwsze_tablic.at(t);
     }
     for (std::size_t o = 0; o < ile; o += slowa_odcinka) {
+        const Slowo* const wz = w.wzorzec.data() + przesuniecie_wzorca;
+        przesuniecie_wzorca = (przesuniecie_wzorca + slowa_odcinka) % slowa_wzorca;
         std::array<const Slowo*, pierwsze_tablic.size()> z{};
         for (std::size_t t = 0; t < z.size(); ++t) {
             z.at(t) = w.tablice.at(t).data() + przesuniecia.at(t);
             przesuniecia.at(t) = (przesuniecia.at(t) + slowa_odcinka) % pierwsze_tablic.at(t);
         }
-        Slowo* const cel = a + o;
-        const std::size_t kawalek = std::min(slowa_odcinka, ile - o);
-        for (std::size_t i = 0; i < kawalek; ++i) {
-            cel[i] &= z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] & z[8][i] &
-                      z[9][i] & z[10][i] & z[11][i];
+        // Combined into a local stretch first: no pointer of the tables can
+        // point into it, so the compiler vectorises the loop without checks.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): written whole below
+        std::array<Slowo, slowa_odcinka> odcinek;
+        Slowo* const iloczyn = odcinek.data();
+        for (std::size_t i = 0; i < odcinek.size(); ++i) {
+            iloczyn[i] = wz[i] & z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] &
+                         z[8][i] & z[9][i] & z[10][i] & z[11][i];
         }
+        std::memcpy(a + o, odcinek.data(), std::min(slowa_odcinka, ile - o) * sizeof(Slowo));
     }
 }
 
