@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #ifdef _WIN32
@@ -11,6 +12,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -109,6 +111,8 @@ bool jest_terminalem(int fd)
 
 void powieksz_potok(int /*fd*/, std::size_t /*bajty*/) {}
 
+void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
+
 bool zamknij(int fd)
 {
     return ::_close(fd) == 0 || porazka();
@@ -131,6 +135,22 @@ void powieksz_potok([[maybe_unused]] int fd, [[maybe_unused]] std::size_t bajty)
     if (teraz >= 0 && static_cast<std::size_t>(teraz) < bajty && bajty <= INT_MAX) {
         // Refused above the system's limit for unprivileged users: harmless.
         (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bajty)); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    }
+#endif
+}
+
+void zajmij_pamiec([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t bajty)
+{
+#if defined(MADV_POPULATE_WRITE)
+    // Whole pages only: the ends may share a page with something else.
+    const auto strona = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const std::uintptr_t pierwsza = (od + strona - 1) / strona * strona;
+    const std::uintptr_t koniec = (od + bajty) / strona * strona;
+    if (koniec > pierwsza) {
+        // Refused by kernels before 5.14: harmless.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
+        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_POPULATE_WRITE);
     }
 #endif
 }

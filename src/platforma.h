@@ -37,6 +37,12 @@ bool jest_terminalem(int fd);
 // a larger pipe is left as it is. Anything else is left alone.
 void powieksz_potok(int fd, std::size_t bajty);
 
+// Asks for the pages of [poczatek, poczatek + bajty) to be given now, in
+// one call, rather than one fault each at the first write; what they hold
+// stays. Only a hint: where there is no such call, or it is refused, the
+// pages come at the first write as always.
+void zajmij_pamiec(void* poczatek, std::size_t bajty);
+
 // Closes `fd`. Returns false when the system reports, only now, that
 // earlier writes failed; the reason is kept for opis_bledu().
 bool zamknij(int fd);

@@ -2,6 +2,7 @@
 
 #include "dekodowanie_bitow.h"
 #include "oszacowanie_pi.h"
+#include "platforma.h"
 #include "sito_z_dekoderem.h"
 
 #include <algorithm>
@@ -37,6 +38,11 @@ constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 // period to cover one.
 constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 constexpr std::size_t slowa_odcinka = 256;
+
+// The list's pages are asked for this many entries at a time (4 MiB),
+// when fewer than zapas_listy (more than a segment's primes) are left.
+constexpr std::size_t krok_listy = std::size_t{1} << 20;
+constexpr std::size_t zapas_listy = std::size_t{1} << 18;
 
 // Every number coprime to 30 is 30q + r for one of these r. Sieving primes
 // from 67 up clear only the multiples p * k with such k, in this order.
@@ -399,6 +405,9 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     // Sized once from a bound on the count, so the list never reallocates.
     std::vector<int> wynik;
     wynik.reserve(gorne_oszacowanie_pi(n));
+    // The list's pages are asked for ahead of the primes, a few MiB in one
+    // call, rather than taken in a fault each as they are first written.
+    std::size_t zajete = 0;
 
     std::vector<Slowo> a(std::min<std::uint64_t>(slowa_segmentu, liczba_slow));
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
@@ -423,6 +432,11 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
         if (od + ile == liczba_slow && liczba_flag % bity_slowa != 0) {
             // Flags past n in the last word do not stand for anything.
             a[ile - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
+        }
+        if (zajete < wynik.size() + zapas_listy && zajete < wynik.capacity()) {
+            const std::size_t ile_liczb = std::min(krok_listy, wynik.capacity() - zajete);
+            platforma::zajmij_pamiec(wynik.data() + zajete, ile_liczb * sizeof(int));
+            zajete += ile_liczb;
         }
         zbierz(a.data(), ile, od, wynik, dekoder);
     }
