@@ -275,10 +275,14 @@ TEST_P(Decoder, MatchesThePlainWayOnWords)
     std::mt19937_64 random(12345);
     std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x8000000000000001};
     for (int k = 0; k < 4000; ++k) {
-        // Sparse, middling and dense words alike.
+        // Sparse, middling and dense words alike; in runs of eight, only
+        // odd numbers, as the sieve leaves all words but the first.
         std::uint64_t w = random();
         for (int thin = k % 4; thin > 0; --thin) {
             w &= random();
+        }
+        if ((k / 8) % 2 == 0) {
+            w &= 0xAAAAAAAAAAAAAAAA;
         }
         words.push_back(w);
     }
