@@ -244,12 +244,47 @@ struct DuzaPierwsza {
     std::uint32_t j;
 };
 
+// The large sieving primes step over a wheel of 210 = 2 * 3 * 5 * 7: the
+// multiples p * k for the 48 k in 210 coprime to it. The multiples of 7
+// too are left to the pattern, 14 % fewer clears than with the wheel of 30.
+constexpr std::uint32_t obwod_kola = 210;
+constexpr std::size_t miejsca_kola = 48;
+constexpr std::array<std::uint32_t, miejsca_kola> reszty_duzego_kola = [] {
+    std::array<std::uint32_t, miejsca_kola> r{};
+    std::size_t ile = 0;
+    for (std::uint32_t k = 1; k < obwod_kola; ++k) {
+        if (k % 2 != 0 && k % 3 != 0 && k % 5 != 0 && k % 7 != 0) {
+            r.at(ile++) = k;
+        }
+    }
+    return r;
+}();
+// From each place to the next, the last back round to 1 + 210.
+constexpr std::array<std::uint32_t, miejsca_kola> kroki_duzego_kola = [] {
+    std::array<std::uint32_t, miejsca_kola> d{};
+    for (std::size_t m = 0; m < miejsca_kola; ++m) {
+        const std::uint32_t nastepna =
+            m + 1 < miejsca_kola ? reszty_duzego_kola.at(m + 1) : reszty_duzego_kola.at(0) + obwod_kola;
+        d.at(m) = nastepna - reszty_duzego_kola.at(m);
+    }
+    return d;
+}();
+// The place of each residue coprime to 210.
+constexpr std::array<std::uint8_t, obwod_kola> miejsce_na_kole = [] {
+    std::array<std::uint8_t, obwod_kola> m{};
+    for (std::size_t k = 0; k < miejsca_kola; ++k) {
+        m.at(reszty_duzego_kola.at(k)) = static_cast<std::uint8_t>(k);
+    }
+    return m;
+}();
+
 // The large sieving primes: few multiples in a segment each, so what costs
-// is getting in and out of the loop. They are kept in eight lists by the
-// place on the wheel of their next multiple; all the primes of one list
-// enter the loop at the same place, which the processor then predicts, and
-// each clears with a bound check at every multiple (only the last check
-// is mispredicted), and goes to the list of the place where it stopped.
+// is getting in and out of the loop. They are kept in 48 lists by the place
+// on the wheel of their next multiple; all the primes of one list enter
+// the unrolled turn at the same place, which the processor then predicts,
+// and each clears with a bound check at every multiple (only the last
+// check is mispredicted), and goes to the list of the place where it
+// stopped.
 class DuzePierwsze {
 public:
     // `czekajace` in increasing order; each joins the lists when the
@@ -263,97 +298,38 @@ public:
         for (; nastepna_czekajaca_ < czekajace_.size() && czekajace_[nastepna_czekajaca_].nastepna < koniec;
              ++nastepna_czekajaca_) {
             const Wysiewana& s = czekajace_[nastepna_czekajaca_];
-            listy_.at(s.kolo).push_back({s.p, static_cast<std::uint32_t>(s.nastepna - poczatek)});
+            // The first multiple is p * p, so its k is p.
+            listy_.at(miejsce_na_kole.at(s.p % obwod_kola))
+                .push_back({s.p, static_cast<std::uint32_t>(s.nastepna - poczatek)});
         }
         for (std::vector<DuzaPierwsza>& lista : nowe_listy_) {
             lista.clear();
         }
         const auto dlugosc = static_cast<std::uint32_t>(koniec - poczatek);
-        [&]<std::size_t... Kolo>(std::index_sequence<Kolo...>)
+        [&]<std::size_t... Miejsce>(std::index_sequence<Miejsce...>)
         {
-            (wysiej_liste<Kolo>(a, dlugosc), ...);
+            (wysiej_liste<Miejsce>(a, dlugosc), ...);
         }
-        (std::make_index_sequence<reszty_kola.size()>{});
+        (std::make_index_sequence<miejsca_kola>{});
         std::swap(listy_, nowe_listy_);
     }
 
 private:
-    // The eight places of the wheel written out, each with its check, are
-    // what the complexity measure counts; they are one loop.
-    template <std::size_t Kolo>
-    void wysiej_liste(Slowo* a, std::uint32_t dlugosc) // NOLINT(readability-function-cognitive-complexity)
+    template <std::size_t Miejsce> void wysiej_liste(Slowo* a, std::uint32_t dlugosc)
     {
-        for (const DuzaPierwsza d : listy_[Kolo]) {
+        for (const DuzaPierwsza d : listy_[Miejsce]) {
             const std::uint32_t p = d.p;
             std::uint32_t j = d.j;
             std::size_t stop = 0;
-            // The wheel's steps, 6 4 2 4 2 4 6 2 times p, entered at Kolo.
-            switch (Kolo) {
-                for (;;) {
-                case 0:
-                    if (j >= dlugosc) {
-                        stop = 0;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 6 * p;
-                    [[fallthrough]];
-                case 1:
-                    if (j >= dlugosc) {
-                        stop = 1;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 4 * p;
-                    [[fallthrough]];
-                case 2:
-                    if (j >= dlugosc) {
-                        stop = 2;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 2 * p;
-                    [[fallthrough]];
-                case 3:
-                    if (j >= dlugosc) {
-                        stop = 3;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 4 * p;
-                    [[fallthrough]];
-                case 4:
-                    if (j >= dlugosc) {
-                        stop = 4;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 2 * p;
-                    [[fallthrough]];
-                case 5:
-                    if (j >= dlugosc) {
-                        stop = 5;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 4 * p;
-                    [[fallthrough]];
-                case 6:
-                    if (j >= dlugosc) {
-                        stop = 6;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 6 * p;
-                    [[fallthrough]];
-                case 7:
-                    if (j >= dlugosc) {
-                        stop = 7;
-                        break;
-                    }
-                    skresl(a, j);
-                    j += 2 * p;
-                }
+            // One turn of the wheel from Miejsce, unrolled: clear and step
+            // while inside the segment, else note the place and stop.
+            const auto obrot = [&]<std::size_t... K>(std::index_sequence<K...>)
+            {
+                return ((j < dlugosc ? (skresl(a, j), j += kroki_duzego_kola[(Miejsce + K) % miejsca_kola] * p, true)
+                                     : (stop = (Miejsce + K) % miejsca_kola, false)) &&
+                        ...);
+            };
+            while (obrot(std::make_index_sequence<miejsca_kola>{})) {
             }
             nowe_listy_.at(stop).push_back({p, j - dlugosc});
         }
@@ -361,8 +337,8 @@ private:
 
     std::vector<Wysiewana> czekajace_;
     std::size_t nastepna_czekajaca_ = 0;
-    std::array<std::vector<DuzaPierwsza>, reszty_kola.size()> listy_;
-    std::array<std::vector<DuzaPierwsza>, reszty_kola.size()> nowe_listy_;
+    std::array<std::vector<DuzaPierwsza>, miejsca_kola> listy_;
+    std::array<std::vector<DuzaPierwsza>, miejsca_kola> nowe_listy_;
 };
 
 // Appends to `wynik` the numbers whose flags are set in the segment.
