@@ -56,16 +56,6 @@ constexpr std::array<unsigned, 8> kroki_kola = {6, 4, 2, 4, 2, 4, 6, 2};
 constexpr std::uint32_t granica_malych = 1024;
 constexpr std::size_t slowa_bloku = 4096; // 32 KiB, 262144 numbers
 
-// Each flag's mask, looked up rather than shifted where there is no bit
-// instruction to do it.
-constexpr std::array<Slowo, bity_slowa> maski = [] {
-    std::array<Slowo, bity_slowa> m{};
-    for (std::size_t b = 0; b < m.size(); ++b) {
-        m.at(b) = ~(Slowo{1} << b);
-    }
-    return m;
-}();
-
 // Clears the flag of number k. On x86-64 the word is loaded, the bit reset
 // with btr (which takes the bit number mod 64 itself) and the word stored:
 // fewer instructions than any form the compilers make of the shift or the
@@ -77,6 +67,14 @@ inline void skresl(Slowo* a, std::uint64_t k)
     asm("btrq %1, %0" : "+r"(w) : "r"(k) : "cc");
     a[k / bity_slowa] = w;
 #else
+    // Elsewhere each flag's mask is looked up rather than shifted.
+    static constexpr std::array<Slowo, bity_slowa> maski = [] {
+        std::array<Slowo, bity_slowa> m{};
+        for (std::size_t b = 0; b < m.size(); ++b) {
+            m.at(b) = ~(Slowo{1} << b);
+        }
+        return m;
+    }();
     a[k / bity_slowa] &= maski[k % bity_slowa]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
 #endif
 }
