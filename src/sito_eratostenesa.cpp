@@ -303,7 +303,7 @@ public:
         for (std::vector<DuzaPierwsza>& lista : nowe_listy_) {
             lista.clear();
         }
-        const auto dlugosc = static_cast<std::uint32_t>(koniec - poczatek);
+        const std::uint64_t dlugosc = koniec - poczatek;
         [&]<std::size_t... Miejsce>(std::index_sequence<Miejsce...>)
         {
             (wysiej_liste<Miejsce>(a, dlugosc), ...);
@@ -313,11 +313,12 @@ public:
     }
 
 private:
-    template <std::size_t Miejsce> void wysiej_liste(Slowo* a, std::uint32_t dlugosc)
+    template <std::size_t Miejsce> void wysiej_liste(Slowo* a, std::uint64_t dlugosc)
     {
         for (const DuzaPierwsza d : listy_[Miejsce]) {
-            const std::uint32_t p = d.p;
-            std::uint32_t j = d.j;
+            // Worked on in 64 bits: no zero extension before each clear.
+            const std::uint64_t p = d.p;
+            std::uint64_t j = d.j;
             std::size_t stop = 0;
             // One turn of the wheel from Miejsce, unrolled: clear and step
             // while inside the segment, else note the place and stop.
@@ -329,7 +330,7 @@ private:
             };
             while (obrot(std::make_index_sequence<miejsca_kola>{})) {
             }
-            nowe_listy_.at(stop).push_back({p, j - dlugosc});
+            nowe_listy_.at(stop).push_back({d.p, static_cast<std::uint32_t>(j - dlugosc)});
         }
     }
 
