@@ -1,0 +1,83 @@
+#include "duze_pierwsze.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::uint32_t obwod_kola = 210;
+constexpr std::array<std::uint32_t, miejsca_kola> reszty_duzego_kola = [] {
+    std::array<std::uint32_t, miejsca_kola> r{};
+    std::size_t ile = 0;
+    for (std::uint32_t k = 1; k < obwod_kola; ++k) {
+        if (k % 2 != 0 && k % 3 != 0 && k % 5 != 0 && k % 7 != 0) {
+            r.at(ile++) = k;
+        }
+    }
+    return r;
+}();
+// From each place to the next, the last back round to 1 + 210.
+constexpr std::array<std::uint32_t, miejsca_kola> kroki_duzego_kola = [] {
+    std::array<std::uint32_t, miejsca_kola> d{};
+    for (std::size_t m = 0; m < miejsca_kola; ++m) {
+        const std::uint32_t nastepna =
+            m + 1 < miejsca_kola ? reszty_duzego_kola.at(m + 1) : reszty_duzego_kola.at(0) + obwod_kola;
+        d.at(m) = nastepna - reszty_duzego_kola.at(m);
+    }
+    return d;
+}();
+// The place of each residue coprime to 210.
+constexpr std::array<std::uint8_t, obwod_kola> miejsce_na_kole = [] {
+    std::array<std::uint8_t, obwod_kola> m{};
+    for (std::size_t k = 0; k < miejsca_kola; ++k) {
+        m.at(reszty_duzego_kola.at(k)) = static_cast<std::uint8_t>(k);
+    }
+    return m;
+}();
+
+} // namespace
+
+DuzePierwsze::DuzePierwsze(std::vector<std::uint32_t> pierwsze) : czekajace_(std::move(pierwsze)) {}
+
+void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec)
+{
+    for (; nastepna_czekajaca_ < czekajace_.size(); ++nastepna_czekajaca_) {
+        const std::uint64_t p = czekajace_[nastepna_czekajaca_];
+        if (p * p >= koniec) {
+            break;
+        }
+        // The first multiple is p * p, so its k is p.
+        listy_.at(miejsce_na_kole.at(p % obwod_kola))
+            .push_back({static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(p * p - poczatek)});
+    }
+    for (std::vector<Pierwsza>& lista : nowe_listy_) {
+        lista.clear();
+    }
+    const std::uint64_t dlugosc = koniec - poczatek;
+    [&]<std::size_t... Miejsce>(std::index_sequence<Miejsce...>)
+    {
+        (wysiej_liste<Miejsce>(a, dlugosc), ...);
+    }
+    (std::make_index_sequence<miejsca_kola>{});
+    std::swap(listy_, nowe_listy_);
+}
+
+template <std::size_t Miejsce> void DuzePierwsze::wysiej_liste(Slowo* a, std::uint64_t dlugosc)
+{
+    for (const Pierwsza d : listy_[Miejsce]) {
+        // Worked on in 64 bits: no zero extension before each clear.
+        const std::uint64_t p = d.p;
+        std::uint64_t j = d.j;
+        std::size_t stop = 0;
+        // One turn of the wheel from Miejsce, unrolled: clear and step
+        // while inside the segment, else note the place and stop.
+        const auto obrot = [&]<std::size_t... K>(std::index_sequence<K...>)
+        {
+            return ((j < dlugosc ? (skresl(a, j), j += kroki_duzego_kola[(Miejsce + K) % miejsca_kola] * p, true)
+                                 : (stop = (Miejsce + K) % miejsca_kola, false)) &&
+                    ...);
+        };
+        while (obrot(std::make_index_sequence<miejsca_kola>{})) {
+        }
+        nowe_listy_.at(stop).push_back({d.p, static_cast<std::uint32_t>(j - dlugosc)});
+    }
+}

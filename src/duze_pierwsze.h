@@ -1,0 +1,47 @@
+// The large sieving primes, which have few multiples in a segment each.
+#pragma once
+
+#include "skreslanie.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// They step over a wheel of 210 = 2 * 3 * 5 * 7: the multiples p * k for
+// the 48 k in 210 coprime to it. The multiples of 2 to 7 are left to the
+// patterns: 14 % fewer clears than with the wheel of 30.
+inline constexpr std::size_t miejsca_kola = 48;
+
+// With few multiples each, what costs is getting in and out of the loop.
+// The primes are kept in 48 lists by the place on the wheel of their next
+// multiple; all the primes of one list enter the unrolled turn at the same
+// place, which the processor then predicts, and each clears with a bound
+// check at every multiple (only the last check is mispredicted), and goes
+// to the list of the place where it stopped.
+class DuzePierwsze {
+public:
+    // `pierwsze` in increasing order, all above 7; each joins the lists in
+    // the segment of its first multiple, p * p: a smaller multiple p * k has
+    // a prime factor k or smaller and is cleared by it.
+    explicit DuzePierwsze(std::vector<std::uint32_t> pierwsze);
+
+    // Clears their multiples in the segment of numbers [poczatek, koniec)
+    // held at `a`; the segments come in order, each right after the last.
+    void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec);
+
+private:
+    // A prime and its next multiple, as an offset from the start of the
+    // segment being sieved.
+    struct Pierwsza {
+        std::uint32_t p;
+        std::uint32_t j;
+    };
+
+    template <std::size_t Miejsce> void wysiej_liste(Slowo* a, std::uint64_t dlugosc);
+
+    std::vector<std::uint32_t> czekajace_;
+    std::size_t nastepna_czekajaca_ = 0;
+    std::array<std::vector<Pierwsza>, miejsca_kola> listy_;
+    std::array<std::vector<Pierwsza>, miejsca_kola> nowe_listy_;
+};

@@ -1,0 +1,97 @@
+#include "wzorce.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
+
+// The flags are combined from the pattern and the tables in stretches of
+// this many words; each table, and the pattern, repeats its first words
+// after its period to cover one, so a stretch reads 13 contiguous runs.
+constexpr std::size_t slowa_odcinka = 256;
+
+// The flag words of every small pattern, built once and only read afterwards.
+struct Wzorce {
+    std::vector<Slowo> wzorzec;
+    std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
+
+    // Built from each prime's own words, p of them, and not bit by bit over
+    // the whole period: the program starts at once for small bounds.
+    Wzorce() : wzorzec(slowa_wzorca + slowa_odcinka, ~Slowo{0})
+    {
+        for (const unsigned p : pierwsze_wzorca) {
+            const std::vector<Slowo> slowa_p = slowa_wielokrotnosci(p, p);
+            for (std::size_t w = 0, i = 0; w < wzorzec.size(); ++w, i = i + 1 == p ? 0 : i + 1) {
+                wzorzec[w] &= slowa_p[i];
+            }
+        }
+        for (std::size_t t = 0; t < tablice.size(); ++t) {
+            const unsigned p = pierwsze_tablic.at(t);
+            tablice.at(t) = slowa_wielokrotnosci(p, p + slowa_odcinka);
+        }
+    }
+
+    // `ile` words with the bits of the multiples of p cleared.
+    static std::vector<Slowo> slowa_wielokrotnosci(unsigned p, std::size_t ile)
+    {
+        std::vector<Slowo> slowa(ile, ~Slowo{0});
+        for (std::uint64_t k = 0; k < ile * bity_slowa; k += p) {
+            skresl(slowa.data(), k);
+        }
+        return slowa;
+    }
+};
+
+const Wzorce& wzorce()
+{
+    static const Wzorce w;
+    return w;
+}
+
+} // namespace
+
+// Where the loader can pick one of several builds (x86-64 ELF), the
+// patterns are also combined with AVX2 and AVX-512 vectors where those
+// exist.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define SITO_WEKTOROWO __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+#endif
+#ifndef SITO_WEKTOROWO
+#define SITO_WEKTOROWO
+#endif
+
+// The pattern and all twelve tables in one pass, one store per word.
+SITO_WEKTOROWO
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
+{
+    const Wzorce& w = wzorce();
+    std::size_t przesuniecie_wzorca = od % slowa_wzorca;
+    std::array<std::size_t, pierwsze_tablic.size()> przesuniecia{};
+    for (std::size_t t = 0; t < przesuniecia.size(); ++t) {
+        przesuniecia.at(t) = od % pierwsze_tablic.at(t);
+    }
+    for (std::size_t o = 0; o < ile; o += slowa_odcinka) {
+        const Slowo* const wz = w.wzorzec.data() + przesuniecie_wzorca;
+        przesuniecie_wzorca = (przesuniecie_wzorca + slowa_odcinka) % slowa_wzorca;
+        std::array<const Slowo*, pierwsze_tablic.size()> z{};
+        for (std::size_t t = 0; t < z.size(); ++t) {
+            z.at(t) = w.tablice.at(t).data() + przesuniecia.at(t);
+            przesuniecia.at(t) = (przesuniecia.at(t) + slowa_odcinka) % pierwsze_tablic.at(t);
+        }
+        // Combined into a local stretch first: no pointer of the tables can
+        // point into it, so the compiler vectorises the loop without checks.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): written whole below
+        std::array<Slowo, slowa_odcinka> odcinek;
+        Slowo* const iloczyn = odcinek.data();
+        for (std::size_t i = 0; i < odcinek.size(); ++i) {
+            iloczyn[i] = wz[i] & z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] &
+                         z[8][i] & z[9][i] & z[10][i] & z[11][i];
+        }
+        std::memcpy(a + o, odcinek.data(), std::min(slowa_odcinka, ile - o) * sizeof(Slowo));
+    }
+}

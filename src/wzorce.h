@@ -1,0 +1,23 @@
+// The multiples of the primes up to 61, cleared from the flags a word at a
+// time by periodic patterns rather than prime by prime.
+#pragma once
+
+#include "skreslanie.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Numbers coprime to 2, 3, 5, 7, 11 and 13 repeat with period 30030; as
+// words of 64 flags one pattern of 15015 words (lcm(30030, 64) bits).
+inline constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
+
+// The next primes, 17 to 61, each have a table of their own: p words hold
+// exactly 64 periods of p, so word w of the flags takes word w mod p of the
+// table.
+inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
+
+// Writes at `a` words [od, od + ile) of the flags with the multiples of the
+// primes up to 61 cleared; 1 is left set and those primes are cleared too,
+// for the caller to mend in the first word.
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile);
