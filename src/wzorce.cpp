@@ -65,9 +65,13 @@ const Wzorce& wzorce()
 #define SITO_WEKTOROWO
 #endif
 
-// The pattern and all twelve tables in one pass, one store per word.
+namespace {
+
+// The pattern and all twelve tables in one pass, one store per word. Not
+// the declared function itself: Clang wants the clones' attribute on every
+// declaration, and the header stays plain.
 SITO_WEKTOROWO
-void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
+void wpisz_wzorce_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     const Wzorce& w = wzorce();
     std::size_t przesuniecie_wzorca = od % slowa_wzorca;
@@ -94,4 +98,11 @@ void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
         }
         std::memcpy(a + o, odcinek.data(), std::min(slowa_odcinka, ile - o) * sizeof(Slowo));
     }
+}
+
+} // namespace
+
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
+{
+    wpisz_wzorce_w_jednym_przebiegu(a, od, ile);
 }
