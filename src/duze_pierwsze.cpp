@@ -4,6 +4,7 @@
 
 namespace {
 
+// The k in 210 coprime to it, the places of the wheel, in order.
 constexpr std::uint32_t obwod_kola = 210;
 constexpr std::array<std::uint32_t, miejsca_kola> reszty_duzego_kola = [] {
     std::array<std::uint32_t, miejsca_kola> r{};
