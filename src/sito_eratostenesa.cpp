@@ -106,17 +106,6 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
         const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
         wpisz_wzorce(a.data(), od, ile);
-        if (od == 0) {
-            // The patterns cleared their own primes and kept 1; all are
-            // below 64.
-            a[0] &= ~Slowo{0b11};
-            for (const unsigned p : pierwsze_wzorca) {
-                a[0] |= Slowo{1} << p;
-            }
-            for (const unsigned p : pierwsze_tablic) {
-                a[0] |= Slowo{1} << p;
-            }
-        }
         for (std::size_t b = 0; b < ile; b += slowa_bloku) {
             const std::size_t koniec_bloku = std::min(ile, b + slowa_bloku);
             male.wysiej(a.data() + b, (od + b) * bity_slowa, (od + koniec_bloku) * bity_slowa);

@@ -105,4 +105,15 @@ void wpisz_wzorce_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     wpisz_wzorce_w_jednym_przebiegu(a, od, ile);
+    if (od == 0 && ile > 0) {
+        // The pass cleared the primes of the patterns themselves and kept
+        // 1; all of them lie in the first word.
+        a[0] &= ~Slowo{0b11};
+        for (const unsigned p : pierwsze_wzorca) {
+            a[0] |= Slowo{1} << p;
+        }
+        for (const unsigned p : pierwsze_tablic) {
+            a[0] |= Slowo{1} << p;
+        }
+    }
 }

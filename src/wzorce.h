@@ -17,7 +17,6 @@ inline constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
 // table.
 inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 
-// Writes at `a` words [od, od + ile) of the flags with the multiples of the
-// primes up to 61 cleared; 1 is left set and those primes are cleared too,
-// for the caller to mend in the first word.
+// Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
+// multiples of the primes up to 61 (but those primes) cleared.
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile);
