@@ -2,8 +2,6 @@
 // standing for 64w + k; and clearing one of them.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 using Slowo = std::uint64_t;
@@ -11,8 +9,9 @@ inline constexpr std::uint64_t bity_slowa = 64;
 
 // Clears the flag of number k. On x86-64 the word is loaded, the bit reset
 // with btr (which takes the bit number mod 64 itself) and the word stored:
-// fewer instructions than any form the compilers make of the shift or the
-// mask, and clears in the first-level cache take about 0.6 of the time.
+// fewer instructions than any form the compilers make of the shift or of a
+// looked-up mask, and clears in the first-level cache take about 0.6 of the
+// time. Elsewhere the word is ANDed with the shifted mask.
 inline void skresl(Slowo* a, std::uint64_t k)
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -20,14 +19,6 @@ inline void skresl(Slowo* a, std::uint64_t k)
     asm("btrq %1, %0" : "+r"(w) : "r"(k) : "cc");
     a[k / bity_slowa] = w;
 #else
-    // Elsewhere each flag's mask is looked up rather than shifted.
-    static constexpr std::array<Slowo, bity_slowa> maski = [] {
-        std::array<Slowo, bity_slowa> m{};
-        for (std::size_t b = 0; b < m.size(); ++b) {
-            m.at(b) = ~(Slowo{1} << b);
-        }
-        return m;
-    }();
-    a[k / bity_slowa] &= maski[k % bity_slowa]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+    a[k / bity_slowa] &= ~(Slowo{1} << (k % bity_slowa));
 #endif
 }
