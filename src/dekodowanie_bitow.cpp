@@ -152,7 +152,6 @@ bool ma_avx512()
 
 bool ma_avx512_vbmi2()
 {
-    __builtin_cpu_init();
     return ma_avx512() && static_cast<bool>(__builtin_cpu_supports("avx512bw")) &&
            static_cast<bool>(__builtin_cpu_supports("avx512vbmi")) &&
            static_cast<bool>(__builtin_cpu_supports("avx512vbmi2")) &&
