@@ -10,8 +10,9 @@ inline constexpr std::uint64_t bity_slowa = 64;
 // Clears the flag of number k. On x86-64 the word is loaded, the bit reset
 // with btr (which takes the bit number mod 64 itself) and the word stored:
 // fewer instructions than any form the compilers make of the shift or of a
-// looked-up mask, and clears in the first-level cache take about 0.6 of the
-// time. Elsewhere the word is ANDed with the shifted mask.
+// looked-up mask; clears in the first-level cache took about 0.6 of the
+// time on an Intel(R) Xeon(R) Processor (family 6 model 167). Elsewhere
+// the word is ANDed with the shifted mask.
 inline void skresl(Slowo* a, std::uint64_t k)
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
