@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -18,19 +19,31 @@ struct Wzorce {
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
 
-    // Built from each prime's own words, p of them, and not bit by bit over
-    // the whole period: the program starts at once for small bounds.
+    // Built a period at a time from each prime's own words, the periods
+    // repeated by copying whole runs: the program starts at once for small
+    // bounds.
     Wzorce() : wzorzec(slowa_wzorca + slowa_odcinka, ~Slowo{0})
     {
+        // The flags built so far repeat every `okres` words.
+        std::size_t okres = 1;
         for (const unsigned p : pierwsze_wzorca) {
-            const std::vector<Slowo> slowa_p = slowa_wielokrotnosci(p, p);
-            for (std::size_t w = 0, i = 0; w < wzorzec.size(); ++w, i = i + 1 == p ? 0 : i + 1) {
-                wzorzec[w] &= slowa_p[i];
+            const std::size_t okres_p = p / std::gcd(p, unsigned{bity_slowa});
+            const std::vector<Slowo> slowa_p = slowa_wielokrotnosci(p, okres_p);
+            const std::size_t nowy_okres = std::lcm(okres, okres_p);
+            powtorz(wzorzec, okres, nowy_okres);
+            for (std::size_t w = 0; w < nowy_okres; w += okres_p) {
+                for (std::size_t i = 0; i < okres_p; ++i) {
+                    wzorzec[w + i] &= slowa_p[i];
+                }
             }
+            okres = nowy_okres;
         }
+        powtorz(wzorzec, okres, wzorzec.size());
         for (std::size_t t = 0; t < tablice.size(); ++t) {
             const unsigned p = pierwsze_tablic.at(t);
-            tablice.at(t) = slowa_wielokrotnosci(p, p + slowa_odcinka);
+            tablice.at(t) = slowa_wielokrotnosci(p, p);
+            tablice.at(t).resize(p + slowa_odcinka);
+            powtorz(tablice.at(t), p, tablice.at(t).size());
         }
     }
 
@@ -42,6 +55,17 @@ struct Wzorce {
             skresl(slowa.data(), k);
         }
         return slowa;
+    }
+
+    // Repeats the first `okres` words of `slowa` over its first `do_`,
+    // doubling: all that is ready, whole periods, is copied at once.
+    static void powtorz(std::vector<Slowo>& slowa, std::size_t okres, std::size_t do_)
+    {
+        for (std::size_t gotowe = okres; gotowe < do_;) {
+            const std::size_t ile = std::min(gotowe, do_ - gotowe);
+            std::memcpy(slowa.data() + gotowe, slowa.data(), ile * sizeof(Slowo));
+            gotowe += ile;
+        }
     }
 };
 
