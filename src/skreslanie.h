@@ -16,11 +16,12 @@ inline constexpr std::uint64_t bity_slowa = 64;
 // only the btr, the compilers put its address in a register first, one
 // instruction more a clear (the sieve 3 % slower on that processor).
 // Elsewhere the word is ANDed with the shifted mask.
+// NOLINTNEXTLINE(readability-non-const-parameter): written through the asm
 inline void skresl(Slowo* a, std::uint64_t k)
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     Slowo& slowo = a[k / bity_slowa];
-    Slowo w;
+    Slowo w = 0;
     asm("movq %[slowo], %[w]\n\t"
         "btrq %[k], %[w]\n\t"
         "movq %[w], %[slowo]"
