@@ -1,24 +1,19 @@
 #include "dekodowanie_bitow.h"
 
+#include "cechy_procesora.h"
+
 #include <array>
 #include <bit>
 
-// The AVX-512 way is compiled where the compiler can target it on its own
-// (GCC and Clang on x86-64) and used only where the processor has it.
+// The vector ways, and the plain one with the popcount instruction, are
+// compiled where the compiler can target them on its own (GCC and Clang on
+// x86-64) and used only where the processor has what they use.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SITO_AVX512
+#define SITO_X86_64
+#define SITO_WSTAW __attribute__((always_inline))
 #include <immintrin.h>
-#endif
-
-// Where the loader can pick one of two builds (x86-64 ELF), the plain way is
-// also compiled with the popcount instruction, used where it exists.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define SITO_Z_POPCNT_I_BEZ __attribute__((target_clones("popcnt", "default")))
-#endif
-#endif
-#ifndef SITO_Z_POPCNT_I_BEZ
-#define SITO_Z_POPCNT_I_BEZ
+#else
+#define SITO_WSTAW
 #endif
 
 namespace {
@@ -26,8 +21,7 @@ namespace {
 // Eight numbers a word at once, as most words hold fewer: no branch to
 // mispredict. The sums are unsigned, as near the top bound the scratch ones
 // pass the int range.
-SITO_Z_POPCNT_I_BEZ
-int* dekoduj_zwykle(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel)
+SITO_WSTAW inline int* dekoduj_zwykle_w(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel)
 {
     for (std::size_t w = 0; w < ile; ++w, baza += 64) {
         std::uint64_t slowo = slowa[w];
@@ -48,7 +42,19 @@ int* dekoduj_zwykle(const std::uint64_t* slowa, std::size_t ile, std::uint32_t b
     return cel;
 }
 
-#ifdef SITO_AVX512
+int* dekoduj_zwykle(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel)
+{
+    return dekoduj_zwykle_w(slowa, ile, baza, cel);
+}
+
+#ifdef SITO_X86_64
+// The same, counting bits with one instruction.
+__attribute__((target("popcnt"))) int* dekoduj_zwykle_popcnt(const std::uint64_t* slowa, std::size_t ile,
+                                                             std::uint32_t baza, int* cel)
+{
+    return dekoduj_zwykle_w(slowa, ile, baza, cel);
+}
+
 // Sixteen bits at a time: the numbers they stand for, as sixteen lanes,
 // are packed by the bits as a mask, and all sixteen lanes are stored.
 __attribute__((target("avx512f,popcnt"))) int* dekoduj_avx512(const std::uint64_t* slowa, std::size_t ile,
@@ -144,34 +150,25 @@ SITO_VBMI2 int* dekoduj_avx512_vbmi2(const std::uint64_t* slowa, std::size_t ile
     return cel;
 }
 
-bool ma_avx512()
-{
-    __builtin_cpu_init();
-    return static_cast<bool>(__builtin_cpu_supports("avx512f"));
-}
-
-bool ma_avx512_vbmi2()
-{
-    return ma_avx512() && static_cast<bool>(__builtin_cpu_supports("avx512bw")) &&
-           static_cast<bool>(__builtin_cpu_supports("avx512vbmi")) &&
-           static_cast<bool>(__builtin_cpu_supports("avx512vbmi2")) &&
-           static_cast<bool>(__builtin_cpu_supports("bmi2"));
-}
 #endif
 
 struct Dekodery {
-    std::array<SposobDekodowania, 3> sposoby{};
+    std::array<SposobDekodowania, 4> sposoby{};
     std::size_t ile = 0;
 
     // From the slowest to the fastest.
     Dekodery()
     {
         sposoby.at(ile++) = {"zwykly", dekoduj_zwykle};
-#ifdef SITO_AVX512
-        if (ma_avx512()) {
+#ifdef SITO_X86_64
+        const CechyProcesora& c = cechy_procesora();
+        if (c.popcnt) {
+            sposoby.at(ile++) = {"popcnt", dekoduj_zwykle_popcnt};
+        }
+        if (c.popcnt && c.avx512f) {
             sposoby.at(ile++) = {"avx512", dekoduj_avx512};
         }
-        if (ma_avx512_vbmi2()) {
+        if (c.popcnt && c.avx512_vbmi2) {
             sposoby.at(ile++) = {"avx512_vbmi2", dekoduj_avx512_vbmi2};
         }
 #endif
@@ -195,4 +192,9 @@ std::span<const SposobDekodowania> dostepne_dekodery()
 Dekoder najlepszy_dekoder()
 {
     return dostepne_dekodery().back().dekoder;
+}
+
+Dekoder zwykly_dekoder()
+{
+    return dekoduj_zwykle;
 }

@@ -21,5 +21,8 @@ struct SposobDekodowania {
 // Every way this processor can run, the plain one first.
 std::span<const SposobDekodowania> dostepne_dekodery();
 
-// The fastest of them, chosen once.
+// The fastest of them, chosen once, when first asked for.
 Dekoder najlepszy_dekoder();
+
+// The plain one, without asking the processor anything.
+Dekoder zwykly_dekoder();

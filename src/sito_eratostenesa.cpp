@@ -127,5 +127,8 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_z_dekoderem(n, najlepszy_dekoder());
+    // For a few thousand numbers the plain way collects as fast as any, and
+    // the processor is not asked: small bounds start at once.
+    constexpr int male_n = 1 << 16;
+    return sito_z_dekoderem(n, n < male_n ? zwykly_dekoder() : najlepszy_dekoder());
 }

@@ -1,5 +1,7 @@
 #include "wzorce.h"
 
+#include "cechy_procesora.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -77,25 +79,20 @@ const Wzorce& wzorce()
 
 } // namespace
 
-// Where the loader can pick one of several builds (x86-64 ELF), the
-// patterns are also combined with AVX2 and AVX-512 vectors where those
-// exist.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define SITO_WEKTOROWO __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-#endif
-#ifndef SITO_WEKTOROWO
+// On x86-64 with GCC or Clang the pass is also compiled for AVX2 and
+// AVX-512, used where the processor has them. Not on Windows, where GCC
+// does not keep the stack aligned for vector spills (its bug 54412).
+#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
 #define SITO_WEKTOROWO
+#define SITO_WSTAW __attribute__((always_inline))
+#else
+#define SITO_WSTAW
 #endif
 
 namespace {
 
-// The pattern and all twelve tables in one pass, one store per word. Not
-// the declared function itself: Clang wants the clones' attribute on every
-// declaration, and the header stays plain.
-SITO_WEKTOROWO
-void wpisz_wzorce_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
+// The pattern and all twelve tables in one pass, one store per word.
+SITO_WSTAW inline void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     const Wzorce& w = wzorce();
     std::size_t przesuniecie_wzorca = od % slowa_wzorca;
@@ -124,11 +121,56 @@ void wpisz_wzorce_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile
     }
 }
 
+void przebieg_zwykly(Slowo* a, std::uint64_t od, std::size_t ile)
+{
+    wpisz_w_jednym_przebiegu(a, od, ile);
+}
+
+#ifdef SITO_WEKTOROWO
+__attribute__((target("avx2"))) void przebieg_avx2(Slowo* a, std::uint64_t od, std::size_t ile)
+{
+    wpisz_w_jednym_przebiegu(a, od, ile);
+}
+
+__attribute__((target("avx512f"))) void przebieg_avx512(Slowo* a, std::uint64_t od, std::size_t ile)
+{
+    wpisz_w_jednym_przebiegu(a, od, ile);
+}
+#endif
+
+struct Przebiegi {
+    std::array<SposobWzorcow, 3> sposoby{};
+    std::size_t ile = 0;
+
+    // From the slowest to the fastest.
+    Przebiegi()
+    {
+        sposoby.at(ile++) = {"zwykly", przebieg_zwykly};
+#ifdef SITO_WEKTOROWO
+        const CechyProcesora& c = cechy_procesora();
+        if (c.avx2) {
+            sposoby.at(ile++) = {"avx2", przebieg_avx2};
+        }
+        if (c.avx512f) {
+            sposoby.at(ile++) = {"avx512", przebieg_avx512};
+        }
+#endif
+    }
+};
+
+const Przebiegi& przebiegi()
+{
+    static const Przebiegi p;
+    return p;
+}
+
 } // namespace
 
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    wpisz_wzorce_w_jednym_przebiegu(a, od, ile);
+    // A stretch or less goes as fast without vectors, and the processor is
+    // not asked: small bounds start at once.
+    (ile > slowa_odcinka ? dostepne_przebiegi_wzorcow().back().wpisz : przebieg_zwykly)(a, od, ile);
     if (od == 0 && ile > 0) {
         // The pass cleared the primes of the patterns themselves and kept
         // 1; all of them lie in the first word.
@@ -140,4 +182,10 @@ void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
             a[0] |= Slowo{1} << p;
         }
     }
+}
+
+std::span<const SposobWzorcow> dostepne_przebiegi_wzorcow()
+{
+    const Przebiegi& p = przebiegi();
+    return {p.sposoby.data(), p.ile};
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // Numbers coprime to 2, 3, 5, 7, 11 and 13 repeat with period 30030; as
 // words of 64 flags one pattern of 15015 words (lcm(30030, 64) bits).
@@ -20,3 +21,14 @@ inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31,
 // Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
 // multiples of the primes up to 61 (but those primes) cleared.
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile);
+
+// One way of combining the pattern and the tables into words [od, od + ile)
+// (the primes themselves cleared and 1 kept, as the words repeat).
+struct SposobWzorcow {
+    const char* nazwa;
+    void (*wpisz)(Slowo* a, std::uint64_t od, std::size_t ile);
+};
+
+// Every way this processor can run, the plain one first, the fastest last;
+// wpisz_wzorce uses the fastest for more than a few words.
+std::span<const SposobWzorcow> dostepne_przebiegi_wzorcow();
