@@ -80,8 +80,9 @@ const Wzorce& wzorce()
 } // namespace
 
 // On x86-64 with GCC or Clang the pass is also compiled for AVX2 and
-// AVX-512, used where the processor has them. Not on Windows, where GCC
-// does not keep the stack aligned for vector spills (its bug 54412).
+// AVX-512, used where the processor has them. Not on Windows: GCC there
+// does not align the stack for vector spills (its bug 54412), which the
+// compiler's own vectorising of this loop may make.
 #if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
 #define SITO_WEKTOROWO
 #define SITO_WSTAW __attribute__((always_inline))
