@@ -16,12 +16,13 @@ import argparse
 import datetime
 import json
 import os
-import platform
 import re
 import statistics
 import subprocess
 import sys
 import tempfile
+
+from machine import machine
 
 BOUNDS = [10**7, 10**9, 2147483647]
 
@@ -46,17 +47,6 @@ def one_round(cmds):
 def peak_memory_kib(command):
     done = subprocess.run(["/usr/bin/time", "-v", "sh", "-c", command], check=True, capture_output=True, text=True)
     return max(int(m) for m in re.findall(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr))
-
-
-def machine():
-    model = "unknown processor"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    mem = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
-    return f"{model}, {os.cpu_count()} cores, {mem:.0f} GiB, Linux {platform.release()}"
 
 
 def main():

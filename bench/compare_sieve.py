@@ -13,6 +13,8 @@ import datetime
 import statistics
 import subprocess
 
+from machine import processor
+
 BOUNDS = [10**9, 2147483647]
 
 
@@ -20,13 +22,6 @@ def once(program, which, bound):
     out = subprocess.run([program, which, str(bound)], check=True, capture_output=True, text=True).stdout.split()
     return float(out[0]), (int(out[1]), int(out[2]))
 
-
-def processor():
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                return line.split(":", 1)[1].strip()
-    return "unknown processor"
 
 
 def main():

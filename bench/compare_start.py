@@ -19,13 +19,8 @@ import subprocess
 import tempfile
 import time
 
+from machine import processor
 
-def processor():
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                return line.split(":", 1)[1].strip()
-    return "unknown processor"
 
 
 def build_peer(output, directory):
