@@ -1,5 +1,6 @@
 #include "sito_eratostenesa.h"
 
+#include "cechy_procesora.h"
 #include "dekodowanie_bitow.h"
 #include "duze_pierwsze.h"
 #include "male_pierwsze.h"
@@ -127,8 +128,6 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    // For a few thousand numbers the plain way collects as fast as any, and
-    // the processor is not asked: small bounds start at once.
-    constexpr int male_n = 1 << 16;
+    constexpr auto male_n = static_cast<int>(slowa_bez_pytania * bity_slowa);
     return sito_z_dekoderem(n, n < male_n ? zwykly_dekoder() : najlepszy_dekoder());
 }
