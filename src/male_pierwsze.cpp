@@ -25,13 +25,13 @@ MalePierwsze::MalePierwsze(const std::vector<std::uint32_t>& pierwsze)
 
 void MalePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec)
 {
+    const std::uint64_t dlugosc = koniec - poczatek;
     for (Pierwsza& s : pierwsze_) {
         if (s.nastepna >= koniec) {
             continue;
         }
         const std::uint64_t p = s.p;
         std::uint64_t j = s.nastepna - poczatek;
-        const std::uint64_t dlugosc = koniec - poczatek;
         unsigned kolo = s.kolo;
         // Up to the start of a turn of the wheel (k = 1 mod 30) ...
         while (kolo != 0 && j < dlugosc) {
