@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-// Work of this many flag words (16384 numbers) or fewer goes the plain way,
-// as fast there, and the processor is not asked: small bounds start at once.
-inline constexpr std::uint64_t slowa_bez_pytania = 256;
-
 struct CechyProcesora {
     bool popcnt = false;
     bool avx2 = false;

@@ -193,8 +193,3 @@ Dekoder najlepszy_dekoder()
 {
     return dostepne_dekodery().back().dekoder;
 }
-
-Dekoder zwykly_dekoder()
-{
-    return dekoduj_zwykle;
-}

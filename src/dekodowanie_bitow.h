@@ -23,6 +23,3 @@ std::span<const SposobDekodowania> dostepne_dekodery();
 
 // The fastest of them, chosen once, when first asked for.
 Dekoder najlepszy_dekoder();
-
-// The plain one, without asking the processor anything.
-Dekoder zwykly_dekoder();

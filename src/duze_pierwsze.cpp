@@ -26,6 +26,14 @@ constexpr std::array<std::uint32_t, miejsca_kola> kroki_duzego_kola = [] {
     }
     return d;
 }();
+// The same, twice over: eight steps from any place read on without wrapping.
+constexpr std::array<std::uint32_t, 2 * miejsca_kola> kroki_dwa_obroty = [] {
+    std::array<std::uint32_t, 2 * miejsca_kola> d{};
+    for (std::size_t m = 0; m < d.size(); ++m) {
+        d.at(m) = kroki_duzego_kola.at(m % miejsca_kola);
+    }
+    return d;
+}();
 // The place of each residue coprime to 210.
 constexpr std::array<std::uint8_t, obwod_kola> miejsce_na_kole = [] {
     std::array<std::uint8_t, obwod_kola> m{};
@@ -54,31 +62,31 @@ void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
         lista.clear();
     }
     const std::uint64_t dlugosc = koniec - poczatek;
-    [&]<std::size_t... Miejsce>(std::index_sequence<Miejsce...>)
-    {
-        (wysiej_liste<Miejsce>(a, dlugosc), ...);
-    }
-    (std::make_index_sequence<miejsca_kola>{});
-    std::swap(listy_, nowe_listy_);
-}
-
-template <std::size_t Miejsce> void DuzePierwsze::wysiej_liste(Slowo* a, std::uint64_t dlugosc)
-{
-    for (const Pierwsza d : listy_[Miejsce]) {
-        // Worked on in 64 bits: no zero extension before each clear.
-        const std::uint64_t p = d.p;
-        std::uint64_t j = d.j;
-        std::size_t stop = 0;
-        // One turn of the wheel from Miejsce, unrolled: clear and step
-        // while inside the segment, else note the place and stop.
-        const auto obrot = [&]<std::size_t... K>(std::index_sequence<K...>)
-        {
-            return ((j < dlugosc ? (skresl(a, j), j += kroki_duzego_kola[(Miejsce + K) % miejsca_kola] * p, true)
-                                 : (stop = (Miejsce + K) % miejsca_kola, false)) &&
-                    ...);
-        };
-        while (obrot(std::make_index_sequence<miejsca_kola>{})) {
+    for (std::size_t miejsce = 0; miejsce < miejsca_kola; ++miejsce) {
+        for (const Pierwsza d : listy_.at(miejsce)) {
+            // Worked on in 64 bits: no zero extension before each clear.
+            const std::uint64_t p = d.p;
+            std::uint64_t j = d.j;
+            std::size_t m = miejsce;
+            // Eight places of the wheel at a time, each clear checked
+            // against the end of the segment.
+            for (;;) {
+                std::size_t k = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+                for (; k < 8 && j < dlugosc; ++k) {
+                    skresl(a, j);
+                    j += kroki_dwa_obroty[m + k] * p; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+                }
+                if (k < 8) {
+                    m = (m + k) % miejsca_kola;
+                    break;
+                }
+                m = m + 8 >= miejsca_kola ? m + 8 - miejsca_kola : m + 8;
+            }
+            nowe_listy_.at(m).push_back({d.p, static_cast<std::uint32_t>(j - dlugosc)});
         }
-        nowe_listy_.at(stop).push_back({d.p, static_cast<std::uint32_t>(j - dlugosc)});
     }
+    std::swap(listy_, nowe_listy_);
 }

@@ -15,10 +15,10 @@ inline constexpr std::size_t miejsca_kola = 48;
 
 // With few multiples each, what costs is getting in and out of the loop.
 // The primes are kept in 48 lists by the place on the wheel of their next
-// multiple; all the primes of one list enter the unrolled turn at the same
-// place, which the processor then predicts, and each clears with a bound
-// check at every multiple (only the last check is mispredicted), and goes
-// to the list of the place where it stopped.
+// multiple, so that the primes taken one after another start alike; each
+// clears eight places at a time with a bound check at every multiple (only
+// the last check is mispredicted), and goes to the list of the place where
+// it stopped.
 class DuzePierwsze {
 public:
     // `pierwsze` in increasing order, all above 7; each joins the lists in
@@ -37,8 +37,6 @@ private:
         std::uint32_t p;
         std::uint32_t j;
     };
-
-    template <std::size_t Miejsce> void wysiej_liste(Slowo* a, std::uint64_t dlugosc);
 
     std::vector<std::uint32_t> czekajace_;
     std::size_t nastepna_czekajaca_ = 0;

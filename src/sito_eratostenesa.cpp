@@ -1,6 +1,5 @@
 #include "sito_eratostenesa.h"
 
-#include "cechy_procesora.h"
 #include "dekodowanie_bitow.h"
 #include "duze_pierwsze.h"
 #include "male_pierwsze.h"
@@ -128,6 +127,5 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    constexpr auto male_n = static_cast<int>(slowa_bez_pytania * bity_slowa);
-    return sito_z_dekoderem(n, n < male_n ? zwykly_dekoder() : najlepszy_dekoder());
+    return sito_z_dekoderem(n, najlepszy_dekoder());
 }

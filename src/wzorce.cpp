@@ -169,7 +169,7 @@ const Przebiegi& przebiegi()
 
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    (ile > slowa_bez_pytania ? dostepne_przebiegi_wzorcow().back().wpisz : przebieg_zwykly)(a, od, ile);
+    dostepne_przebiegi_wzorcow().back().wpisz(a, od, ile);
     if (od == 0 && ile > 0) {
         // The pass cleared the primes of the patterns themselves and kept
         // 1; all of them lie in the first word.

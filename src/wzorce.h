@@ -30,5 +30,5 @@ struct SposobWzorcow {
 };
 
 // Every way this processor can run, the plain one first, the fastest last;
-// wpisz_wzorce uses the fastest for more than slowa_bez_pytania words.
+// wpisz_wzorce uses the fastest.
 std::span<const SposobWzorcow> dostepne_przebiegi_wzorcow();
