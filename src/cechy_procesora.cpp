@@ -1,14 +1,18 @@
+// Asking the processor with cpuid what it offers, and the system with
+// xgetbv whether it saves the registers of what it offers.
+
 #include "cechy_procesora.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SITO_CPUID
+#include "zestawy_instrukcji.h"
+
+#ifdef SITO_X86_64
 #include <cpuid.h>
 #include <cstdint>
 #endif
 
 namespace {
 
-#ifdef SITO_CPUID
+#ifdef SITO_X86_64
 constexpr bool bit(unsigned rejestr, unsigned numer)
 {
     return ((rejestr >> numer) & 1U) != 0;

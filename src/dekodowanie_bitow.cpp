@@ -1,156 +1,14 @@
+// The choice of a way of decoding: every way this build has and the
+// processor can run, listed once, on first use; the fastest does the work.
+
 #include "dekodowanie_bitow.h"
 
 #include "cechy_procesora.h"
+#include "dekodery.h"
 
 #include <array>
-#include <bit>
-
-// The vector ways, and the plain one with the popcount instruction, are
-// compiled where the compiler can target them on its own (GCC and Clang on
-// x86-64) and used only where the processor has what they use.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SITO_X86_64
-#define SITO_WSTAW __attribute__((always_inline))
-#include <immintrin.h>
-#else
-#define SITO_WSTAW
-#endif
 
 namespace {
-
-// Eight numbers a word at once, as most words hold fewer: no branch to
-// mispredict. The sums are unsigned, as near the top bound the scratch ones
-// pass the int range.
-SITO_WSTAW inline int* dekoduj_zwykle_w(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel)
-{
-    for (std::size_t w = 0; w < ile; ++w, baza += 64) {
-        std::uint64_t slowo = slowa[w];
-        const int liczba_bitow = std::popcount(slowo);
-        for (int k = 0; k < 8; ++k) {
-            cel[k] = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(slowo)));
-            slowo &= slowo - 1;
-        }
-        if (liczba_bitow > 8) {
-            cel += 8;
-            for (; slowo != 0; slowo &= slowo - 1) {
-                *cel++ = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(slowo)));
-            }
-        } else {
-            cel += liczba_bitow;
-        }
-    }
-    return cel;
-}
-
-int* dekoduj_zwykle(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel)
-{
-    return dekoduj_zwykle_w(slowa, ile, baza, cel);
-}
-
-#ifdef SITO_X86_64
-// The same, counting bits with one instruction.
-__attribute__((target("popcnt"))) int* dekoduj_zwykle_popcnt(const std::uint64_t* slowa, std::size_t ile,
-                                                             std::uint32_t baza, int* cel)
-{
-    return dekoduj_zwykle_w(slowa, ile, baza, cel);
-}
-
-// Sixteen bits at a time: the numbers they stand for, as sixteen lanes,
-// are packed by the bits as a mask, and all sixteen lanes are stored.
-__attribute__((target("avx512f,popcnt"))) int* dekoduj_avx512(const std::uint64_t* slowa, std::size_t ile,
-                                                              std::uint32_t baza, int* cel)
-{
-    const __m512i kolejne = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    for (std::size_t w = 0; w < ile; ++w, baza += 64) {
-        const std::uint64_t slowo = slowa[w];
-        for (unsigned c = 0; c < 64; c += 16) {
-            const auto maska = static_cast<__mmask16>(slowo >> c);
-            const __m512i liczby = _mm512_add_epi32(kolejne, _mm512_set1_epi32(static_cast<int>(baza + c)));
-            _mm512_storeu_si512(cel, _mm512_maskz_compress_epi32(maska, liczby));
-            cel += std::popcount(static_cast<unsigned>(maska));
-        }
-    }
-    return cel;
-}
-
-#define SITO_VBMI2 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
-
-// Writes at `cel` the numbers podstawa + b for the first sixteen byte
-// lanes b of `bajty`: vpermb widens byte i to the low byte of lane i.
-SITO_VBMI2 void zapisz_szesnascie(__m512i bajty, std::uint32_t podstawa, int* cel)
-{
-    const __m512i rozstaw = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i liczby = _mm512_maskz_permutexvar_epi8(0x1111111111111111, rozstaw, bajty);
-    _mm512_storeu_si512(cel, _mm512_add_epi32(liczby, _mm512_set1_epi32(static_cast<int>(podstawa))));
-}
-
-// Clears the lowest sixteen set bits of `maska`.
-constexpr std::uint64_t bez_szesnastu(std::uint64_t maska)
-{
-    for (int k = 0; k < 16; ++k) {
-        maska &= maska - 1;
-    }
-    return maska;
-}
-
-// One word: its bit positions, as 64 byte lanes, packed by the word with
-// vpcompressb. More than sixteen primes in a word (only among small
-// numbers) write the rest one by one.
-SITO_VBMI2 int* dekoduj_slowo_vbmi2(std::uint64_t slowo, std::uint32_t baza, int* cel)
-{
-    const __m512i pozycje =
-        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
-                        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    zapisz_szesnascie(_mm512_maskz_compress_epi8(slowo, pozycje), baza, cel);
-    const int liczba_bitow = std::popcount(slowo);
-    if (liczba_bitow > 16) {
-        std::uint64_t reszta = bez_szesnastu(slowo);
-        for (int k = 16; reszta != 0; ++k, reszta &= reszta - 1) {
-            cel[k] = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(reszta)));
-        }
-    }
-    return cel + liczba_bitow;
-}
-
-// Two words at a time where, as everywhere but at 2, only odd numbers have
-// their bits set: pext takes the 64 odd bits of the two words into one
-// mask, and one vpcompressb packs their positions 1, 3, ..., 127. Any other
-// pair goes a word at a time.
-SITO_VBMI2 int* dekoduj_avx512_vbmi2(const std::uint64_t* slowa, std::size_t ile, std::uint32_t baza, int* cel)
-{
-    constexpr std::uint64_t nieparzyste = 0xAAAAAAAAAAAAAAAA;
-    const __m512i pozycje_nieparzyste =
-        _mm512_set_epi8(127, 125, 123, 121, 119, 117, 115, 113, 111, 109, 107, 105, 103, 101, 99, 97, 95, 93, 91, 89,
-                        87, 85, 83, 81, 79, 77, 75, 73, 71, 69, 67, 65, 63, 61, 59, 57, 55, 53, 51, 49, 47, 45, 43, 41,
-                        39, 37, 35, 33, 31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
-    std::size_t w = 0;
-    for (; w + 2 <= ile; w += 2, baza += 128) {
-        const std::uint64_t pierwsze = slowa[w];
-        const std::uint64_t drugie = slowa[w + 1];
-        if (((pierwsze | drugie) & ~nieparzyste) != 0) {
-            cel = dekoduj_slowo_vbmi2(pierwsze, baza, cel);
-            cel = dekoduj_slowo_vbmi2(drugie, baza + 64, cel);
-            continue;
-        }
-        const std::uint64_t maska = _pext_u64(pierwsze, nieparzyste) | (_pext_u64(drugie, nieparzyste) << 32);
-        zapisz_szesnascie(_mm512_maskz_compress_epi8(maska, pozycje_nieparzyste), baza, cel);
-        const int liczba_bitow = std::popcount(maska);
-        if (liczba_bitow > 16) {
-            std::uint64_t reszta = bez_szesnastu(maska);
-            for (int k = 16; reszta != 0; ++k, reszta &= reszta - 1) {
-                cel[k] = static_cast<int>(baza + 2 * static_cast<std::uint32_t>(std::countr_zero(reszta)) + 1);
-            }
-        }
-        cel += liczba_bitow;
-    }
-    if (w < ile) {
-        cel = dekoduj_slowo_vbmi2(slowa[w], baza, cel);
-    }
-    return cel;
-}
-
-#endif
 
 struct Dekodery {
     std::array<SposobDekodowania, 4> sposoby{};
@@ -165,12 +23,14 @@ struct Dekodery {
         if (c.popcnt) {
             sposoby.at(ile++) = {"popcnt", dekoduj_zwykle_popcnt};
         }
+#ifdef SITO_AVX
         if (c.popcnt && c.avx512f) {
             sposoby.at(ile++) = {"avx512", dekoduj_avx512};
         }
         if (c.popcnt && c.avx512_vbmi2) {
             sposoby.at(ile++) = {"avx512_vbmi2", dekoduj_avx512_vbmi2};
         }
+#endif
 #endif
     }
 };

@@ -1,4 +1,10 @@
+// The large sieving primes over each segment: each clears its few
+// multiples on a wheel of 210, eight places at a time, and waits in the
+// list of the place where it stopped for the next segment.
+
 #include "duze_pierwsze.h"
+
+#include <array>
 
 #include <utility>
 

@@ -1,9 +1,8 @@
 // The large sieving primes, which have few multiples in a segment each.
 #pragma once
 
-#include "skreslanie.h"
+#include "slowo.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,6 +39,8 @@ private:
 
     std::vector<std::uint32_t> czekajace_;
     std::size_t nastepna_czekajaca_ = 0;
-    std::array<std::vector<Pierwsza>, miejsca_kola> listy_;
-    std::array<std::vector<Pierwsza>, miejsca_kola> nowe_listy_;
+    // One list for each place on the wheel, the next segment's filled from
+    // this one's; on the heap, as the sieve keeps to a small stack.
+    std::vector<std::vector<Pierwsza>> listy_ = std::vector<std::vector<Pierwsza>>(miejsca_kola);
+    std::vector<std::vector<Pierwsza>> nowe_listy_ = std::vector<std::vector<Pierwsza>>(miejsca_kola);
 };

@@ -1,4 +1,6 @@
-// sito: asks for a bound and lists every prime up to it.
+// sito: asks for a bound and lists every prime up to it. The dialogue:
+// the question, the bound read, the sieve, the listing written; every
+// failure reported on standard error with a status that tells.
 
 #include "odczyt_liczby.h"
 #include "platforma.h"

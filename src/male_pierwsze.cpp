@@ -1,3 +1,7 @@
+// The small sieving primes over each block of a segment: each clears its
+// multiples on a wheel of 30, whole turns of eight unrolled, and keeps its
+// place for the next block.
+
 #include "male_pierwsze.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The small sieving primes, which have many multiples in a segment each.
 #pragma once
 
-#include "skreslanie.h"
+#include "slowo.h"
 
 #include <cstdint>
 #include <vector>

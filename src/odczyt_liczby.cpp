@@ -1,3 +1,6 @@
+// Reading the bound a byte at a time: white space, a sign and digits, the
+// value kept in range while it is read.
+
 #include "odczyt_liczby.h"
 
 #include <limits>

@@ -1,3 +1,6 @@
+// An upper bound on pi(n) from two proven inequalities, to size the list
+// of primes once.
+
 #include "oszacowanie_pi.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The operating system's calls, each behind the macros of what it uses:
+// the Windows C library's or POSIX's, and Linux's own where it has them.
+
 #include "platforma.h"
 
 #include <algorithm>

@@ -1,40 +1,27 @@
+// The Sieve of Eratosthenes a segment of the flags at a time: the
+// patterns, the small and the large sieving primes clear each segment in
+// turn, and its primes are collected into the list, sized once beforehand.
+// How it works, and what it costs, is told in doc/sieve.md.
+
 #include "sito_eratostenesa.h"
+
+#include "sito_eratostenesa_wewnetrzne.h"
 
 #include "dekodowanie_bitow.h"
 #include "duze_pierwsze.h"
 #include "male_pierwsze.h"
 #include "oszacowanie_pi.h"
 #include "platforma.h"
-#include "sito_z_dekoderem.h"
-#include "skreslanie.h"
+#include "slowo.h"
 #include "wzorce.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// How it works, and what it costs, is told in doc/sieve.md.
-
 namespace {
-
-// The flags are sieved one segment at a time, and the segment's primes are
-// collected while it is still in the second-level cache.
-constexpr std::size_t slowa_segmentu = 16384; // 128 KiB, 1048576 numbers
-
-// The list's pages are asked for this many entries at a time (4 MiB),
-// when fewer than zapas_listy (more than a segment's primes) are left.
-constexpr std::size_t krok_listy = std::size_t{1} << 20;
-constexpr std::size_t zapas_listy = std::size_t{1} << 18;
-
-// Sieving primes below this clear their multiples one first-level-cache
-// block of the segment at a time; each makes at least eight turns of the
-// wheel in a block. The others, with few multiples in a block, go over the
-// whole segment at once.
-constexpr std::uint32_t granica_malych = 1024;
-constexpr std::size_t slowa_bloku = 4096; // 32 KiB, 262144 numbers
 
 // The primes from 67 up to r (r <= 46340), in increasing order: those
 // below are cleared by the patterns.
@@ -56,22 +43,19 @@ std::vector<std::uint32_t> wysiewane_pierwsze(unsigned r)
     return pierwsze;
 }
 
-// The segment's flags are decoded this many words at a time, into a buffer
-// on the stack.
-constexpr std::size_t slowa_zbierania = 256;
+// Room for the numbers of slowa_zbierania words, and the decoder's overrun.
+constexpr std::size_t miejsca_zbierania = slowa_zbierania * bity_slowa + zapas_dekodera;
 
-// Appends to `wynik` the numbers whose flags are set in the segment.
-void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik, Dekoder dekoder)
+// Appends to `wynik` the numbers whose flags are set in the segment,
+// decoded a stretch at a time at `bufor` (miejsca_zbierania entries).
+void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik, Dekoder dekoder,
+            int* bufor)
 {
-    // Decoded a stretch at a time into a buffer with room for the overrun;
-    // it is filled before it is read, so it is left uninitialised.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
-    std::array<int, slowa_zbierania * bity_slowa + zapas_dekodera> bufor;
     for (std::size_t o = 0; o < ile; o += slowa_zbierania) {
         const std::size_t kawalek = std::min(slowa_zbierania, ile - o);
         const auto baza = static_cast<std::uint32_t>((pierwsze_slowo + o) * bity_slowa);
-        int* const koniec = dekoder(a + o, kawalek, baza, bufor.data());
-        wynik.insert(wynik.end(), bufor.data(), koniec);
+        int* const koniec = dekoder(a + o, kawalek, baza, bufor);
+        wynik.insert(wynik.end(), bufor, koniec);
     }
 }
 
@@ -102,7 +86,11 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     // call, rather than taken in a fault each as they are first written.
     std::size_t zajete = 0;
 
+    // Everything is taken before the first segment, on the heap: the
+    // program runs in a small stack, and a shortage of memory shows before
+    // any of the listing is written.
     std::vector<Slowo> a(std::min<std::uint64_t>(slowa_segmentu, liczba_slow));
+    std::vector<int> bufor(miejsca_zbierania);
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
         const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
         wpisz_wzorce(a.data(), od, ile);
@@ -120,7 +108,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
             platforma::zajmij_pamiec(wynik.data() + zajete, ile_liczb * sizeof(int));
             zajete += ile_liczb;
         }
-        zbierz(a.data(), ile, od, wynik, dekoder);
+        zbierz(a.data(), ile, od, wynik, dekoder, bufor.data());
     }
     return wynik;
 }

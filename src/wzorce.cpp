@@ -1,6 +1,13 @@
+// The pattern pass: the flags of a segment written from the pattern of 2
+// to 13 and the tables of 17 to 61, built once, so that the primes up to 61
+// cost one store per word instead of their clears. The pass is also built
+// for AVX2 and AVX-512, where this build can have them
+// (zestawy_instrukcji.h), and the widest the processor has does the work.
+
 #include "wzorce.h"
 
 #include "cechy_procesora.h"
+#include "zestawy_instrukcji.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,20 +84,18 @@ const Wzorce& wzorce()
     return w;
 }
 
-} // namespace
-
-// On x86-64 with GCC or Clang the pass is also compiled for AVX2 and
-// AVX-512, used where the processor has them. Not on Windows: GCC there
-// does not align the stack for vector spills (its bug 54412), which the
-// compiler's own vectorising of this loop may make.
-#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
-#define SITO_WEKTOROWO
-#define SITO_WSTAW __attribute__((always_inline))
-#else
-#define SITO_WSTAW
-#endif
-
-namespace {
+// `ile` words at `cel`, each the AND of the pattern's word and the twelve
+// tables' words at the same place. The flags are never within the pattern
+// or the tables, which `cel` being restricted tells the compiler: it
+// vectorises the loop without checking them for overlap.
+SITO_WSTAW inline void polacz(Slowo* __restrict cel, const Slowo* wz,
+                              const std::array<const Slowo*, pierwsze_tablic.size()>& z, std::size_t ile)
+{
+    for (std::size_t i = 0; i < ile; ++i) {
+        cel[i] = wz[i] & z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] & z[8][i] &
+                 z[9][i] & z[10][i] & z[11][i];
+    }
+}
 
 // The pattern and all twelve tables in one pass, one store per word.
 SITO_WSTAW inline void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
@@ -109,16 +114,12 @@ SITO_WSTAW inline void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std:
             z.at(t) = w.tablice.at(t).data() + przesuniecia.at(t);
             przesuniecia.at(t) = (przesuniecia.at(t) + slowa_odcinka) % pierwsze_tablic.at(t);
         }
-        // Combined into a local stretch first: no pointer of the tables can
-        // point into it, so the compiler vectorises the loop without checks.
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): written whole below
-        std::array<Slowo, slowa_odcinka> odcinek;
-        Slowo* const iloczyn = odcinek.data();
-        for (std::size_t i = 0; i < odcinek.size(); ++i) {
-            iloczyn[i] = wz[i] & z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] &
-                         z[8][i] & z[9][i] & z[10][i] & z[11][i];
+        // A whole stretch with its length known to the compiler.
+        if (ile - o >= slowa_odcinka) {
+            polacz(a + o, wz, z, slowa_odcinka);
+        } else {
+            polacz(a + o, wz, z, ile - o);
         }
-        std::memcpy(a + o, odcinek.data(), std::min(slowa_odcinka, ile - o) * sizeof(Slowo));
     }
 }
 
@@ -127,7 +128,7 @@ void przebieg_zwykly(Slowo* a, std::uint64_t od, std::size_t ile)
     wpisz_w_jednym_przebiegu(a, od, ile);
 }
 
-#ifdef SITO_WEKTOROWO
+#ifdef SITO_AVX
 __attribute__((target("avx2"))) void przebieg_avx2(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     wpisz_w_jednym_przebiegu(a, od, ile);
@@ -147,7 +148,7 @@ struct Przebiegi {
     Przebiegi()
     {
         sposoby.at(ile++) = {"zwykly", przebieg_zwykly};
-#ifdef SITO_WEKTOROWO
+#ifdef SITO_AVX
         const CechyProcesora& c = cechy_procesora();
         if (c.avx2) {
             sposoby.at(ile++) = {"avx2", przebieg_avx2};

@@ -2,7 +2,7 @@
 // time by periodic patterns rather than prime by prime.
 #pragma once
 
-#include "skreslanie.h"
+#include "slowo.h"
 
 #include <array>
 #include <cstddef>

@@ -1,3 +1,7 @@
+// Writing the listing: numbers formatted into one buffer, taken before
+// anything is written, and written out in whole lines, a line or a block at
+// a time.
+
 #include "zapis.h"
 
 #include "platforma.h"

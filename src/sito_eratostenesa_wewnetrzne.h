@@ -1,0 +1,33 @@
+// The sieve's inside, for its own source and its tests: the sizes it works
+// in, and the sieve with a chosen way of collecting, so that every way the
+// processor offers can be checked through the whole sieve.
+#pragma once
+
+#include "dekodowanie_bitow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The flags are sieved one segment at a time, and the segment's primes are
+// collected while it is still in the second-level cache.
+inline constexpr std::size_t slowa_segmentu = 16384; // 128 KiB, 1048576 numbers
+
+// Sieving primes below this clear their multiples one first-level-cache
+// block of the segment at a time; each makes at least eight turns of the
+// wheel in a block. The others, with few multiples in a block, go over the
+// whole segment at once.
+inline constexpr std::uint32_t granica_malych = 1024;
+inline constexpr std::size_t slowa_bloku = 4096; // 32 KiB, 262144 numbers
+
+// The list's pages are asked for this many entries at a time (4 MiB),
+// when fewer than zapas_listy (more than a segment's primes) are left.
+inline constexpr std::size_t krok_listy = std::size_t{1} << 20;
+inline constexpr std::size_t zapas_listy = std::size_t{1} << 18;
+
+// The segment's flags are decoded this many words at a time, into a buffer
+// taken with the list, before the first segment.
+inline constexpr std::size_t slowa_zbierania = 256;
+
+// What Sito_Eratostenesa(n) returns, with `dekoder` doing the collecting.
+std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder);
