@@ -1,4 +1,5 @@
 #include "cechy_procesora.h"
+#include "zestawy_instrukcji.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 // compiler's run-time library finds, feature by feature.
 TEST(ProcessorFeatures, AgreeWithTheCompilersOwnQuery)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef SITO_X86_64
     __builtin_cpu_init();
     const CechyProcesora& c = cechy_procesora();
     EXPECT_EQ(c.popcnt, __builtin_cpu_supports("popcnt") != 0);

@@ -21,9 +21,10 @@ inline std::vector<int> reference_primes(int n)
         }
     }
     std::vector<int> primes;
-    for (int i = 2; i <= n; ++i) {
+    // 64-bit, as i reaches n + 1, past the int range at the top bound.
+    for (std::int64_t i = 2; i <= n; ++i) {
         if (a[static_cast<std::size_t>(i)]) {
-            primes.push_back(i);
+            primes.push_back(static_cast<int>(i));
         }
     }
     return primes;

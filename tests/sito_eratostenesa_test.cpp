@@ -2,7 +2,8 @@
 
 #include "dekodowanie_bitow.h"
 #include "oszacowanie_pi.h"
-#include "sito_z_dekoderem.h"
+#include "sito_eratostenesa_wewnetrzne.h"
+#include "slowo.h"
 
 #include "reference_primes.h"
 
@@ -206,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Top, SieveTailSlow, ::testing::Values(2147117569, INT_M
 // numbers each) and periods of the word patterns (960960 numbers for 2..13,
 // 64p for each of 17..61): a composite let in or a prime lost anywhere shows.
 
+static_assert(slowa_segmentu * bity_slowa == 1048576, "the bounds below are chosen for segments of 2^20 numbers");
+
 class SieveWholeList : public ::testing::TestWithParam<int> {};
 
 TEST_P(SieveWholeList, EqualsThePlainSieve)
@@ -240,15 +243,16 @@ TEST(PrimeCountBound, HoldsForEveryBoundUpToTenMillion)
     }
 }
 
+// Less than 0.04 % over, as its comment says.
 TEST(PrimeCountBound, IsTightAtLargeKnownCounts)
 {
     const struct {
         int x;
         std::size_t pi;
-    } known[] = {{1000000000, 50847534}, {2000000000, 98222287}, {INT_MAX, 105097565}};
+    } known[] = {{100000000, 5761455}, {1000000000, 50847534}, {2000000000, 98222287}, {INT_MAX, 105097565}};
     for (const auto& k : known) {
         EXPECT_GE(gorne_oszacowanie_pi(k.x), k.pi) << k.x;
-        EXPECT_LE(gorne_oszacowanie_pi(k.x), k.pi + k.pi / 1000) << k.x;
+        EXPECT_LT(gorne_oszacowanie_pi(k.x), k.pi + k.pi / 2500) << k.x;
     }
 }
 
@@ -263,15 +267,29 @@ TEST(SieveCapacity, IsTheBoundReservedOnce)
 }
 
 // ---------------------------------------------------------------------------
-// Every way of decoding that this processor offers gives what the plain one
-// gives: on words of every density, at the top of the range, and through
-// the whole sieve.
+// Every way of decoding that this processor offers, the plain one included
+// (the only one on most processors), against references of its own: the
+// bits read one by one, on words of every density and at the top of the
+// range; the plain sieve of the tests, through the whole sieve.
+
+// What a decoder must write for `words`: each set bit's number, in order.
+std::vector<int> numbers_of_bits(const std::vector<std::uint64_t>& words, std::uint32_t base)
+{
+    std::vector<int> numbers;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        for (unsigned k = 0; k < 64; ++k) {
+            if (((words[w] >> k) & 1U) != 0) {
+                numbers.push_back(static_cast<int>(base + 64 * w + k));
+            }
+        }
+    }
+    return numbers;
+}
 
 class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
 
-TEST_P(Decoder, MatchesThePlainWayOnWords)
+TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 {
-    const Dekoder plain = dostepne_dekodery().front().dekoder;
     std::mt19937_64 random(12345);
     std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x8000000000000001};
     for (int k = 0; k < 4000; ++k) {
@@ -286,21 +304,20 @@ TEST_P(Decoder, MatchesThePlainWayOnWords)
         }
         words.push_back(w);
     }
-    for (const std::uint32_t base : {0U, 1U << 20, 2147483584U - 64 * 4004}) {
-        std::vector<int> expected(words.size() * 64 + zapas_dekodera);
-        std::vector<int> got(expected.size());
-        int* expected_end = plain(words.data(), words.size(), base, expected.data());
-        int* got_end = GetParam().dekoder(words.data(), words.size(), base, got.data());
-        ASSERT_EQ(got_end - got.data(), expected_end - expected.data()) << "base " << base;
-        EXPECT_TRUE(std::equal(got.data(), got_end, expected.data())) << "base " << base;
+    // The last base puts the last word's top bit at 2147483647.
+    for (const std::uint32_t base : {0U, 1U << 20, static_cast<std::uint32_t>(INT_MAX) + 1 - 64 * 4005}) {
+        const std::vector<int> expected = numbers_of_bits(words, base);
+        std::vector<int> got(words.size() * 64 + zapas_dekodera);
+        const int* got_end = GetParam().dekoder(words.data(), words.size(), base, got.data());
+        got.resize(static_cast<std::size_t>(got_end - got.data()));
+        EXPECT_EQ(got, expected) << "base " << base;
     }
 }
 
-TEST_P(Decoder, MatchesThePlainWayThroughTheSieve)
+TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 {
-    const Dekoder plain = dostepne_dekodery().front().dekoder;
     for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_EQ(sito_z_dekoderem(n, GetParam().dekoder), sito_z_dekoderem(n, plain)) << "n = " << n;
+        EXPECT_EQ(sito_z_dekoderem(n, GetParam().dekoder), reference_primes(n)) << "n = " << n;
     }
 }
 
@@ -308,12 +325,24 @@ INSTANTIATE_TEST_SUITE_P(Available, Decoder,
                          ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 
+// Through the whole sieve at the top bound: the count, the last prime, and
+// two sums of the list (one weighted by position, so that order counts),
+// computed once with the plain sieve of reference_primes.h.
 class DecoderSlow : public ::testing::TestWithParam<SposobDekodowania> {};
 
-TEST_P(DecoderSlow, MatchesThePlainWayAtTheTop)
+TEST_P(DecoderSlow, ListsEveryPrimeUpToTheTop)
 {
-    const Dekoder plain = dostepne_dekodery().front().dekoder;
-    EXPECT_EQ(sito_z_dekoderem(INT_MAX, GetParam().dekoder), sito_z_dekoderem(INT_MAX, plain));
+    const std::vector<int> wynik = sito_z_dekoderem(INT_MAX, GetParam().dekoder);
+    std::uint64_t sum = 0;
+    std::uint64_t weighted = 0;
+    for (std::size_t i = 0; i < wynik.size(); ++i) {
+        sum += static_cast<std::uint64_t>(wynik[i]);
+        weighted += (i + 1) * static_cast<std::uint64_t>(wynik[i]);
+    }
+    ASSERT_EQ(wynik.size(), 105097565U);
+    EXPECT_EQ(wynik.back(), INT_MAX);
+    EXPECT_EQ(sum, std::uint64_t{109930816131860852});
+    EXPECT_EQ(weighted, std::uint64_t{11621507139079757548U});
 }
 
 INSTANTIATE_TEST_SUITE_P(Available, DecoderSlow,

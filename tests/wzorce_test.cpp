@@ -14,25 +14,47 @@ void PrintTo(const SposobWzorcow& s, std::ostream* os)
 
 namespace {
 
-// Every way of the pattern pass this processor offers writes what the
-// plain one writes: from the start, across the end of the pattern's period
-// (15015 words), in part stretches and near the top of the range.
+// What a pass must write for words [od, od + ile): bit k of word w set
+// exactly when 64w + k has no prime factor up to 61 (so 1 is set, and 0
+// and those primes themselves are clear).
+std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
+{
+    std::vector<Slowo> words(ile, 0);
+    for (std::size_t w = 0; w < ile; ++w) {
+        for (unsigned k = 0; k < 64; ++k) {
+            const std::uint64_t number = (od + w) * 64 + k;
+            bool coprime = true;
+            for (const unsigned p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61}) {
+                coprime = coprime && number % p != 0;
+            }
+            if (coprime) {
+                words[w] |= Slowo{1} << k;
+            }
+        }
+    }
+    return words;
+}
+
+// Every way of the pattern pass this processor offers writes exactly those
+// words and nothing past them: from the start, across the end of the
+// pattern's period (15015 words), in part stretches and at the top of the
+// range.
 class PatternPass : public ::testing::TestWithParam<SposobWzorcow> {};
 
-TEST_P(PatternPass, MatchesThePlainWay)
+TEST_P(PatternPass, WritesTheWordsOfNumbersCoprimeToThePrimesUpTo61)
 {
-    const auto plain = dostepne_przebiegi_wzorcow().front().wpisz;
+    constexpr Slowo sentinel = 0x5555;
     const struct {
         std::uint64_t od;
         std::size_t ile;
     } cases[] = {{0, 1},  {0, 255}, {0, 16384}, {15015 - 100, 300}, {15015 * 3 - 7, 1000}, {33554431 - 513, 513},
                  {7, 257}};
     for (const auto& c : cases) {
-        std::vector<Slowo> expected(c.ile + 1, 0x5555);
-        std::vector<Slowo> got(c.ile + 1, 0x5555);
-        plain(expected.data(), c.od, c.ile);
+        std::vector<Slowo> got(c.ile + 1, sentinel);
         GetParam().wpisz(got.data(), c.od, c.ile);
-        EXPECT_EQ(got, expected) << "od " << c.od << ", ile " << c.ile;
+        EXPECT_EQ(got.back(), sentinel) << "written past the end: od " << c.od << ", ile " << c.ile;
+        got.pop_back();
+        EXPECT_EQ(got, expected_words(c.od, c.ile)) << "od " << c.od << ", ile " << c.ile;
     }
 }
 
