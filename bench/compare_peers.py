@@ -2,10 +2,18 @@
 """Times the whole program against two prime listers and writes a table.
 
 Each command lists the primes up to a bound through a pipe into cat. The
-commands run in alternating rounds (one hyperfine run of each per round), so
-that a slow spell of a shared machine hits them all alike; the table gives
-the median of the rounds, the ratio to primesieve, and the peak memory that
-/usr/bin/time -v reports.
+commands run in rounds (one hyperfine run of each per round, the order
+turning from round to round), so that a slow spell of a shared machine
+hits them all alike; the program runs twice a round, and the ratio of its
+second run to its first is the A/A control: how far two runs of the same
+program differ here. The table gives the median time of the rounds, the
+median of the per-round ratios to primesieve with their quartiles, and
+the peak memory that /usr/bin/time -v reports. Its header says what was
+measured and on what.
+
+`primesieve -p` formats and prints every prime, a line each; at large
+bounds that printing, not its sieve, is most of its time, so the ratio
+to it measures mostly how fast each program writes its lines.
 
 Peers: primesieve (Debian package primesieve) and primes (bsdgames).
 Prints a table for doc/benchmarks.md.
@@ -13,7 +21,6 @@ Usage: bench/compare_peers.py SITO [--rounds N]
 """
 
 import argparse
-import datetime
 import json
 import os
 import re
@@ -22,7 +29,7 @@ import subprocess
 import sys
 import tempfile
 
-from machine import machine
+from machine import header, spread
 
 BOUNDS = [10**7, 10**9, 2147483647]
 
@@ -32,16 +39,20 @@ def commands(sito, bound):
         "sito": f"echo {bound} | {sito} | cat > /dev/null",
         "primesieve -t1": f"primesieve {bound} -p -t1 | cat > /dev/null",
         "primes (bsdgames)": f"/usr/games/primes 2 {bound} | cat > /dev/null",
+        "sito again": f"echo {bound} | {sito} | cat > /dev/null",
     }
 
 
-def one_round(cmds):
+def one_round(cmds, turn):
+    """One run of each command, starting with the command `turn`."""
+    names = list(cmds)
+    order = names[turn % len(names):] + names[:turn % len(names)]
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run(["hyperfine", "--runs", "1", "--style", "none", "--export-json", out.name, *cmds.values()],
-                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["hyperfine", "--runs", "1", "--style", "none", "--export-json", out.name,
+                        *(cmds[name] for name in order)], check=True, stdout=subprocess.DEVNULL)
         with open(out.name) as f:
             results = json.load(f)["results"]
-    return [r["mean"] for r in results]
+    return {name: r["mean"] for name, r in zip(order, results)}
 
 
 def peak_memory_kib(command):
@@ -55,26 +66,29 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
     sito = os.path.abspath(args.sito)
+    version = subprocess.run(["primesieve", "--version"], capture_output=True, text=True).stdout.splitlines()[0]
 
     rows = []
     for bound in BOUNDS:
         cmds = commands(sito, bound)
-        times = [[] for _ in cmds]
+        times = {name: [] for name in cmds}
         for r in range(args.rounds):
-            for i, t in enumerate(one_round(cmds)):
-                times[i].append(t)
+            for name, t in one_round(cmds, r).items():
+                times[name].append(t)
             print(f"bound {bound}: round {r + 1}/{args.rounds}", file=sys.stderr)
-        medians = [statistics.median(t) for t in times]
-        reference = medians[1]
-        for (name, command), median in zip(cmds.items(), medians):
-            rows.append((bound, name, median, median / reference, peak_memory_kib(command) / 1024))
+        for name in ["sito", "primesieve -t1", "primes (bsdgames)"]:
+            ratio, quartiles = spread([a / b for a, b in zip(times[name], times["primesieve -t1"])])
+            rows.append((bound, name, statistics.median(times[name]), ratio, quartiles,
+                         f"{peak_memory_kib(cmds[name]) / 1024:.0f}"))
+        ratio, quartiles = spread([a / b for a, b in zip(times["sito again"], times["sito"])])
+        rows.append((bound, "A/A: sito again / sito", statistics.median(times["sito again"]), ratio, quartiles, ""))
 
-    print(f"{machine()}, {datetime.date.today().isoformat()}, "
-          f"`bench/compare_peers.py {args.sito} --rounds {args.rounds}`\n")
-    print("| bound | program | median time (s) | time / primesieve | peak memory (MiB) |")
-    print("|---:|---|---:|---:|---:|")
-    for bound, name, median, ratio, mib in rows:
-        print(f"| {bound} | {name} | {median:.3f} | {ratio:.2f} | {mib:.0f} |")
+    print(header(args.sito) + f"- Peers: {version}, primes from bsdgames\n")
+    print("| bound | program | median time (s) | median ratio (to primesieve; A/A: to sito) | quartiles of the ratio "
+          "| peak memory (MiB) |")
+    print("|---:|---|---:|---:|---:|---:|")
+    for bound, name, median, ratio, quartiles, mib in rows:
+        print(f"| {bound} | {name} | {median:.3f} | {ratio} | {quartiles} | {mib} |")
 
 
 if __name__ == "__main__":

@@ -3,25 +3,24 @@
 
 The peer is made here: the program is run once at the bound, and what it
 wrote becomes a string that a C++ program writes with std::cout (built with
-the system's c++, -O2). Both are then started alternately, input from a
-file and output to /dev/null, and each start is timed from spawn to exit;
-each round gives the ratio of the medians, and the last line the median of
-the rounds' ratios.
+the system's c++, -O2). Both are then started in turn, the program twice,
+input from a file and output to /dev/null, and each start is timed from
+spawn to exit; each round gives the ratio of the medians, and the ratio of
+the program's second starts to its first (the A/A control: how far two
+runs of the same program differ here); the last lines give the medians of
+the rounds' ratios. The header says what was measured and on what.
 
 Usage: bench/compare_start.py build/sito [--bound 30] [--runs 500] [--rounds 5]
 """
 
 import argparse
-import datetime
 import os
 import statistics
 import subprocess
 import tempfile
 import time
 
-from machine import processor
-
-
+from machine import header
 
 def build_peer(output, directory):
     """A C++ program writing `output` (bytes) and nothing else."""
@@ -67,27 +66,29 @@ def main():
             if subprocess.run([peer], stdin=f, capture_output=True, check=True).stdout != output:
                 raise SystemExit("the peer does not write the same bytes")
 
-        print(f"{processor()}, {datetime.date.today().isoformat()}, "
-              f"`bench/compare_start.py {args.program} --bound {args.bound} --runs {args.runs} "
-              f"--rounds {args.rounds}`\n")
-        print("| round | program (ms) | same bytes with std::cout (ms) | ratio |")
-        print("|---:|---:|---:|---:|")
+        print(header(args.program))
+        print("| round | program (ms) | same bytes with std::cout (ms) | ratio | A/A: program again / program |")
+        print("|---:|---:|---:|---:|---:|")
         input_fd = os.open(input_path, os.O_RDONLY)
         null_fd = os.open(os.devnull, os.O_WRONLY)
-        ratios = []
+        ratios, a_a = [], []
+        programs = [program, peer, program]
         for r in range(args.rounds):
-            ours, theirs = [], []
+            times = [[], [], []]
             for i in range(args.runs + 20):
-                a = start(program, input_fd, null_fd)
-                b = start(peer, input_fd, null_fd)
-                if i >= 20:  # the first starts warm the caches
-                    ours.append(a)
-                    theirs.append(b)
-            ratio = statistics.median(ours) / statistics.median(theirs)
-            ratios.append(ratio)
-            print(f"| {r + 1} | {statistics.median(ours) * 1e3:.3f} | {statistics.median(theirs) * 1e3:.3f} "
-                  f"| {ratio:.2f} |")
-        print(f"\nMedian of the rounds' ratios: {statistics.median(ratios):.2f}")
+                # The order turns with each start, so that no one always
+                # follows the same.
+                for k in range(3):
+                    which = (i + k) % 3
+                    t = start(programs[which], input_fd, null_fd)
+                    if i >= 20:  # the first starts warm the caches
+                        times[which].append(t)
+            ours, theirs, again = (statistics.median(t) for t in times)
+            ratios.append(ours / theirs)
+            a_a.append(again / ours)
+            print(f"| {r + 1} | {ours * 1e3:.3f} | {theirs * 1e3:.3f} | {ratios[-1]:.3f} | {a_a[-1]:.3f} |")
+        print(f"\nMedian of the rounds' ratios: {statistics.median(ratios):.3f}; "
+              f"A/A: {statistics.median(a_a):.3f} (rounds {min(a_a):.3f} to {max(a_a):.3f})")
 
 
 if __name__ == "__main__":
