@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <fcntl.h>
