@@ -65,16 +65,26 @@ int blad_zapisu()
     return blad("blad zapisu: ", platforma::opis_bledu());
 }
 
-// The next byte of standard input, -1 at its end, -2 when it cannot be read.
-// One byte at a time, so that what follows the number stays unread.
-int nastepny_bajt()
+// The bound from standard input, read as its kind allows: a line at a time
+// from a terminal (the rest of the typed line is the answer's and goes with
+// it), in blocks from a file (the offset set back after the number), a byte
+// at a time from anything else (the rest stays for the next reader).
+OdczytLiczby odczytaj_granice()
 {
-    char c = 0;
-    const std::ptrdiff_t przeczytane = platforma::czytaj(wejscie, &c, 1);
-    if (przeczytane < 0) {
-        return -2;
+    SposobOdczytu sposob = SposobOdczytu::po_bajcie;
+    switch (platforma::rodzaj_wejscia(wejscie)) {
+    case platforma::RodzajWejscia::terminal:
+        sposob = SposobOdczytu::wierszami;
+        break;
+    case platforma::RodzajWejscia::plik:
+        sposob = SposobOdczytu::blokami;
+        break;
+    case platforma::RodzajWejscia::inne:
+        break;
     }
-    return przeczytane == 0 ? -1 : static_cast<unsigned char>(c);
+    return odczytaj_liczbe(
+        sposob, [](char* cel, std::size_t ile) { return platforma::czytaj(wejscie, cel, ile); },
+        [](std::size_t bajty) { return platforma::cofnij(wejscie, bajty); });
 }
 
 int dialog()
@@ -84,7 +94,7 @@ int dialog()
         return blad_zapisu();
     }
 
-    const OdczytLiczby odczyt = odczytaj_liczbe(nastepny_bajt);
+    const OdczytLiczby odczyt = odczytaj_granice();
     switch (odczyt.stan) {
     case OdczytLiczby::Stan::blad_odczytu:
         return blad("blad odczytu: ", platforma::opis_bledu());
@@ -102,17 +112,15 @@ int dialog()
     const int liczba = odczyt.wartosc;
     if (liczba > 1) {
         const std::vector<int> wynik = Sito_Eratostenesa(liczba);
-        // On a terminal each line is one write; a file or a pipe takes the
-        // lines in large blocks.
-        const Oproznianie oproznianie =
-            platforma::jest_terminalem(wyjscie) ? Oproznianie::co_wiersz : Oproznianie::blokami;
-        if (oproznianie == Oproznianie::blokami) {
+        // Whole lines in blocks everywhere; smaller ones on a terminal.
+        const bool terminal = platforma::jest_terminalem(wyjscie);
+        if (!terminal) {
             // A pipe that holds a whole block wakes its reader once per
             // block rather than sixteen times.
-            platforma::powieksz_potok(wyjscie, std::size_t{1} << 20);
+            platforma::powieksz_potok(wyjscie, blok_pliku);
         }
         if (!zapisz_wykaz(wyjscie, std::string_view(wiersz_naglowka.data(), wiersz_naglowka.size()), wynik,
-                          oproznianie)) {
+                          terminal ? blok_terminala : blok_pliku)) {
             return blad_zapisu();
         }
     }

@@ -1,9 +1,11 @@
-// Reading the bound a byte at a time: white space, a sign and digits, the
-// value kept in range while it is read.
+// The bound parsed a byte at a time, and the buffer that feeds it as the
+// input allows: a byte a read from a pipe, a line from a terminal, a block
+// from a file, which gives back what the number did not take.
 
 #include "odczyt_liczby.h"
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -58,4 +60,34 @@ OdczytLiczby odczytaj_liczbe(const std::function<int()>& nastepny)
         return wynik(OdczytLiczby::Stan::poza_zakresem, std::numeric_limits<int>::max());
     }
     return wynik(OdczytLiczby::Stan::liczba, -ujemna_wartosc);
+}
+
+OdczytLiczby odczytaj_liczbe(SposobOdczytu sposob, const std::function<std::ptrdiff_t(char*, std::size_t)>& czytaj,
+                             const std::function<bool(std::size_t)>& cofnij)
+{
+    // A terminal's line is at most 4096 bytes on Linux, 1024 on macOS and
+    // the BSDs, so one read takes all of it.
+    const std::size_t rozmiar = sposob == SposobOdczytu::po_bajcie   ? 1
+                                : sposob == SposobOdczytu::wierszami ? std::size_t{4096}
+                                                                     : std::size_t{1} << 16;
+    // On the heap: the program runs in a small stack.
+    std::vector<char> bufor(rozmiar);
+    std::size_t wziete = 0;
+    std::size_t przeczytane = 0;
+    const OdczytLiczby odczyt = odczytaj_liczbe([&]() -> int {
+        if (wziete == przeczytane) {
+            const std::ptrdiff_t ile = czytaj(bufor.data(), bufor.size());
+            if (ile <= 0) {
+                return ile < 0 ? -2 : -1;
+            }
+            wziete = 0;
+            przeczytane = static_cast<std::size_t>(ile);
+        }
+        return static_cast<unsigned char>(bufor[wziete++]);
+    });
+    if (sposob == SposobOdczytu::blokami && odczyt.stan != OdczytLiczby::Stan::blad_odczytu && przeczytane > wziete &&
+        !cofnij(przeczytane - wziete)) {
+        return {OdczytLiczby::Stan::blad_odczytu, 0};
+    }
+    return odczyt;
 }

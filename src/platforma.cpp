@@ -1,22 +1,32 @@
-// The operating system's calls, each behind the macros of what it uses:
-// the Windows C library's or POSIX's, and Linux's own where it has them.
+// The operating system's calls, each behind a guard of what it needs, and
+// the program's own Polish words for the failures they report.
 
 #include "platforma.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+// Linux has taken this advice since 5.14; older C library headers lack the
+// name, and an older kernel refuses the advice, which is harmless.
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23 // NOLINT(cppcoreguidelines-macro-usage)
 #endif
 
 namespace platforma {
@@ -112,6 +122,26 @@ bool jest_terminalem(int fd)
     return ::_isatty(fd) != 0;
 }
 
+RodzajWejscia rodzaj_wejscia(int fd)
+{
+    if (::_isatty(fd) != 0) {
+        return RodzajWejscia::terminal;
+    }
+    struct _stat64 stan {};
+    if (::_fstat64(fd, &stan) == 0 && (stan.st_mode & _S_IFMT) == _S_IFREG && ::_lseeki64(fd, 0, SEEK_CUR) >= 0) {
+        // The offset counts the file's bytes, so they are read as they are:
+        // a CR before a line end is white space to the reader all the same.
+        (void)::_setmode(fd, _O_BINARY);
+        return RodzajWejscia::plik;
+    }
+    return RodzajWejscia::inne;
+}
+
+bool cofnij(int fd, std::size_t bajty)
+{
+    return ::_lseeki64(fd, -static_cast<long long>(bajty), SEEK_CUR) >= 0 || porazka();
+}
+
 void powieksz_potok(int /*fd*/, std::size_t /*bajty*/) {}
 
 void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
@@ -128,6 +158,23 @@ void przygotuj_wyjscie() {}
 bool jest_terminalem(int fd)
 {
     return ::isatty(fd) != 0;
+}
+
+RodzajWejscia rodzaj_wejscia(int fd)
+{
+    if (::isatty(fd) != 0) {
+        return RodzajWejscia::terminal;
+    }
+    struct stat stan {};
+    if (::fstat(fd, &stan) == 0 && S_ISREG(stan.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0) {
+        return RodzajWejscia::plik;
+    }
+    return RodzajWejscia::inne;
+}
+
+bool cofnij(int fd, std::size_t bajty)
+{
+    return ::lseek(fd, -static_cast<off_t>(bajty), SEEK_CUR) >= 0 || porazka();
 }
 
 void powieksz_potok([[maybe_unused]] int fd, [[maybe_unused]] std::size_t bajty)
@@ -194,9 +241,76 @@ bool zapisz_calosc(int fd, std::string_view tekst)
     return true;
 }
 
+namespace {
+
+struct OpisBledu {
+    int numer;
+    const char* opis;
+};
+
+// Every reason reading, writing or closing may give, in the program's own
+// words, so that no message is left in the system's language.
+constexpr std::array opisy_bledow = {
+    OpisBledu{ENOSPC, "brak miejsca na urzadzeniu"},
+#ifdef EDQUOT
+    OpisBledu{EDQUOT, "przekroczony przydzial miejsca na dysku"},
+#endif
+    OpisBledu{EFBIG, "plik zbyt duzy"},
+    OpisBledu{EPIPE, "przerwany potok"},
+#ifdef ECONNRESET
+    OpisBledu{ECONNRESET, "polaczenie zerwane przez druga strone"},
+#endif
+#ifdef ENOTCONN
+    OpisBledu{ENOTCONN, "brak polaczenia"},
+#endif
+#ifdef ETIMEDOUT
+    OpisBledu{ETIMEDOUT, "przekroczony czas oczekiwania"},
+#endif
+#ifdef ENOBUFS
+    OpisBledu{ENOBUFS, "brak miejsca w buforach systemu"},
+#endif
+    OpisBledu{EBADF, "nieprawidlowy deskryptor pliku"},
+    OpisBledu{EISDIR, "to jest katalog"},
+    OpisBledu{EIO, "blad wejscia-wyjscia"},
+    OpisBledu{EACCES, "brak dostepu"},
+    OpisBledu{EPERM, "operacja niedozwolona"},
+    OpisBledu{EINVAL, "nieprawidlowy argument"},
+    OpisBledu{ENXIO, "brak takiego urzadzenia lub adresu"},
+    OpisBledu{ENODEV, "brak takiego urzadzenia"},
+    OpisBledu{EROFS, "system plikow tylko do odczytu"},
+    OpisBledu{ENOMEM, "za malo pamieci"},
+    OpisBledu{EAGAIN, "zasob chwilowo niedostepny"},
+#ifdef EOVERFLOW
+    OpisBledu{EOVERFLOW, "wartosc poza zakresem"},
+#endif
+    OpisBledu{EINTR, "przerwane wywolanie systemowe"},
+};
+
+// The text for a reason without a phrase: kept here, not on the stack, as
+// the pointer to it outlives the call.
+std::array<char, 48> nieznany_blad{}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+} // namespace
+
+const char* opis_bledu(int numer)
+{
+    for (const OpisBledu& o : opisy_bledow) {
+        if (o.numer == numer) {
+            return o.opis;
+        }
+    }
+    constexpr std::string_view poczatek = "blad systemu numer ";
+    std::copy(poczatek.begin(), poczatek.end(), nieznany_blad.begin());
+    char* const liczba = nieznany_blad.data() + poczatek.size();
+    // Leaves room for the closing zero, which the array already holds.
+    char* const koniec = std::to_chars(liczba, nieznany_blad.data() + nieznany_blad.size() - 1, numer).ptr;
+    *koniec = '\0';
+    return nieznany_blad.data();
+}
+
 const char* opis_bledu()
 {
-    return std::strerror(ostatni_blad);
+    return opis_bledu(ostatni_blad);
 }
 
 } // namespace platforma

@@ -33,6 +33,17 @@ bool zapisz_calosc(int fd, std::string_view tekst);
 // Whether `fd` is a terminal (a console) that someone is watching.
 bool jest_terminalem(int fd);
 
+// What an input descriptor is, for how it may be read: a terminal hands
+// over a line a read, a regular file can be read ahead and the offset set
+// back, anything else (a pipe, a socket) only gives up what is read.
+enum class RodzajWejscia { terminal, plik, inne };
+RodzajWejscia rodzaj_wejscia(int fd);
+
+// Sets the offset of the regular file at `fd` back by `bajty`, so that the
+// next reader starts there. Returns false on a failure, with the reason kept
+// for opis_bledu().
+bool cofnij(int fd, std::size_t bajty);
+
 // Lets a pipe at `fd` hold at least `bajty`, where the system allows it;
 // a larger pipe is left as it is. Anything else is left alone.
 void powieksz_potok(int fd, std::size_t bajty);
@@ -47,7 +58,11 @@ void zajmij_pamiec(void* poczatek, std::size_t bajty);
 // earlier writes failed; the reason is kept for opis_bledu().
 bool zamknij(int fd);
 
-// The system's words for the last failure of the calls above.
+// A short Polish phrase (plain ASCII) for the last failure of the calls
+// above; a reason without a phrase of its own is given by its number.
 const char* opis_bledu();
+
+// The same for the error number `numer` (an errno value).
+const char* opis_bledu(int numer);
 
 } // namespace platforma

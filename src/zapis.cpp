@@ -1,6 +1,6 @@
-// Writing the listing: numbers formatted into one buffer, taken before
-// anything is written, and written out in whole lines, a line or a block at
-// a time.
+// The listing formatted into one buffer of whole lines: the last four digits
+// of a number from a table, the part above them only when it changes, and
+// the buffer written each time it holds a block.
 
 #include "zapis.h"
 
@@ -14,15 +14,14 @@
 
 namespace {
 
-// "0000" to "9999", four characters each.
-constexpr std::array<char, 40000> cztery_cyfry = [] {
-    std::array<char, 40000> t{};
-    for (int d = 0; d < 10000; ++d) {
-        const auto i = static_cast<std::size_t>(d) * 4;
-        t.at(i) = static_cast<char>('0' + d / 1000);
-        t.at(i + 1) = static_cast<char>('0' + d / 100 % 10);
-        t.at(i + 2) = static_cast<char>('0' + d / 10 % 10);
-        t.at(i + 3) = static_cast<char>('0' + d % 10);
+// "0000" to "9999", four characters each. One whole entry is set a step,
+// which keeps the building within what any compiler evaluates at compile
+// time by default.
+constexpr std::array<std::array<char, 4>, 10000> cztery_cyfry = [] {
+    std::array<std::array<char, 4>, 10000> t{};
+    for (std::size_t d = 0; d < t.size(); ++d) {
+        t.at(d) = {static_cast<char>('0' + d / 1000), static_cast<char>('0' + d / 100 % 10),
+                   static_cast<char>('0' + d / 10 % 10), static_cast<char>('0' + d % 10)};
     }
     return t;
 }();
@@ -55,19 +54,18 @@ char* zapisz_dziesietnie(char* cel, int liczba, Poczatek& poczatek)
     // the text really goes.
     std::memcpy(cel, poczatek.cyfry.data(), 8);
     cel += poczatek.dlugosc;
-    std::memcpy(cel, cztery_cyfry.data() + static_cast<std::ptrdiff_t>(dol) * 4, 4);
+    std::memcpy(cel, (cztery_cyfry.data() + dol)->data(), 4);
     return cel + 4;
 }
 
 } // namespace
 
-bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, Oproznianie oproznianie)
+bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, std::size_t blok)
 {
     using platforma::koniec_wiersza;
     // Room past the fill mark for one more line and the scratch bytes.
     constexpr std::size_t zapas = 32;
-    constexpr std::size_t rozmiar_bloku = std::size_t{1} << 20;
-    const std::size_t prog = oproznianie == Oproznianie::co_wiersz ? 1 : rozmiar_bloku;
+    const std::size_t prog = std::max<std::size_t>(blok, 1);
 
     // A short listing needs no whole block: at most eleven characters and
     // a line end a number.

@@ -1,17 +1,28 @@
 // The listing: a header line and one number a line, written in checked,
-// buffered writes.
+// buffered writes of whole lines.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
-// When written lines reach the descriptor: one write per line, for a person
-// watching a terminal, or in large blocks, for files and pipes.
-enum class Oproznianie { co_wiersz, blokami };
+// How much is gathered before a write. Files and pipes take large blocks.
+// A terminal takes smaller ones: a few screens a write, so that the first
+// screen shows at once and Ctrl-C stops the listing within a write; line by
+// line it would cost many times the time. A benchmark build may choose
+// another size (SITO_BLOK_TERMINALA_KIB) to compare them.
+inline constexpr std::size_t blok_pliku = std::size_t{1} << 20;
+#ifdef SITO_BLOK_TERMINALA_KIB
+inline constexpr std::size_t blok_terminala = std::size_t{SITO_BLOK_TERMINALA_KIB} << 10;
+#else
+inline constexpr std::size_t blok_terminala = std::size_t{64} << 10;
+#endif
 
 // Writes `naglowek` (a whole line, its line end included), then each number
-// of `liczby` in decimal on a line of its own, to descriptor `fd`. Every
-// write ends on a line end. The buffer is taken before anything is written,
-// so std::bad_alloc leaves the descriptor untouched. Returns false on the
-// first failed write, with platforma::opis_bledu() telling why.
-bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, Oproznianie oproznianie);
+// of `liczby` in decimal on a line of its own, to descriptor `fd`. Lines are
+// gathered until they reach `blok` bytes, then written: every write ends on
+// a line end, and only the last is shorter than `blok`. The buffer is taken
+// before anything is written, so std::bad_alloc leaves the descriptor
+// untouched. Returns false on the first failed write, with
+// platforma::opis_bledu() telling why.
+bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, std::size_t blok);

@@ -61,6 +61,16 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
     EXPECT_EQ(both.exit_status, 0);
 }
 
+// A file is read ahead in blocks, and the next reader still starts just
+// after the number, however far into the file it lies.
+TEST(DialogueInput, FileReadAheadLeavesTheRestForTheNextReader)
+{
+    const RunResult both = run_sito({.input = std::string(300000, ' ') + "10\n20\n", .run_twice = true});
+    EXPECT_EQ(both.out, std::string(prompt_line) + listing({2, 3, 5, 7}) + std::string(prompt_line) +
+                            listing({2, 3, 5, 7, 11, 13, 17, 19}));
+    EXPECT_EQ(both.exit_status, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Failures of the environment: each is reported, never passed off as success.
 
@@ -70,19 +80,19 @@ TEST(DialogueEnvironment, UnreadableInputIsAReadError)
 {
     const RunResult directory = run_sito({.stdin_path = "/"});
     EXPECT_EQ(directory.out, prompt_line);
-    EXPECT_EQ(directory.err, "sito: blad odczytu: Is a directory\n");
+    EXPECT_EQ(directory.err, "sito: blad odczytu: to jest katalog\n");
     EXPECT_EQ(directory.exit_status, 1);
 
     const RunResult closed = run_sito({.close_stdin = true});
     EXPECT_EQ(closed.out, prompt_line);
-    EXPECT_EQ(closed.err, "sito: blad odczytu: Bad file descriptor\n");
+    EXPECT_EQ(closed.err, "sito: blad odczytu: nieprawidlowy deskryptor pliku\n");
     EXPECT_EQ(closed.exit_status, 1);
 }
 
 TEST(DialogueEnvironment, FullDeviceIsAWriteError)
 {
     const RunResult r = run_sito({.input = "100\n", .out = RunSetup::Out::DevFull});
-    EXPECT_EQ(r.err, "sito: blad zapisu: No space left on device\n");
+    EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
     EXPECT_EQ(r.exit_status, 1);
 }
 
@@ -99,7 +109,7 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
     const RunResult r = run_sito({.input = "1000000\n", .out = RunSetup::Out::File, .file_size_limit = 4096});
     EXPECT_EQ(r.out.size(), 4096U);
     EXPECT_EQ(r.out.rfind(std::string(prompt_line) + header + "2\n3\n5\n", 0), 0U);
-    EXPECT_EQ(r.err, "sito: blad zapisu: File too large\n");
+    EXPECT_EQ(r.err, "sito: blad zapisu: plik zbyt duzy\n");
     EXPECT_EQ(r.exit_status, 1);
 }
 
@@ -144,6 +154,22 @@ TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
     for (rlim_t limit = start; limit <= start + 16 * step; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
         expect_all_or_shortage(1000000, limit, false);
+    }
+}
+
+// The program runs in the stack a plain program needs: 16 KiB, from the
+// smallest listing to one of many segments.
+TEST(DialogueMemory, SmallStackListsExactly)
+{
+    if (sanitized_build()) {
+        GTEST_SKIP() << "the sanitizers need a larger stack of their own";
+    }
+    for (const int bound : {30, 1000000, 100000000}) {
+        const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .stack_limit = 16U << 10});
+        EXPECT_EQ(r.signal, 0) << bound;
+        EXPECT_EQ(r.exit_status, 0) << bound;
+        EXPECT_EQ(r.err, "") << bound;
+        EXPECT_TRUE(r.out == std::string(prompt_line) + listing(reference_primes(bound))) << bound;
     }
 }
 
@@ -241,7 +267,7 @@ TEST(DialogueEnvironment, WriteTakingNothingIsAWriteError)
 {
     const RunResult r = run_with_shim("100\n", {{"SITO_WRITE_ZERO", "2"}});
     EXPECT_EQ(r.out, prompt_line);
-    EXPECT_EQ(r.err, "sito: blad zapisu: No space left on device\n");
+    EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
     EXPECT_EQ(r.exit_status, 1);
 }
 
@@ -249,10 +275,52 @@ TEST(DialogueEnvironment, FailureAtCloseIsAWriteError)
 {
     for (const char* input : {"30\n", "1\n"}) {
         const RunResult r = run_with_shim(input, {{"SITO_CLOSE_ERRNO", std::to_string(EIO)}});
-        EXPECT_EQ(r.err, "sito: blad zapisu: Input/output error\n") << input;
+        EXPECT_EQ(r.err, "sito: blad zapisu: blad wejscia-wyjscia\n") << input;
         EXPECT_EQ(r.exit_status, 1) << input;
     }
 }
+
+// Each reason a write may fail with reaches the user as the program's own
+// Polish phrase; one without a phrase is told by its number. (EAGAIN is not
+// among them: a descriptor that is full for now is waited for.)
+struct WriteFailure {
+    const char* name;
+    int error;
+    const char* reason;
+};
+
+void PrintTo(const WriteFailure& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class DialogueWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(DialogueWriteFailure, ReasonIsInPolish)
+{
+    const WriteFailure& f = GetParam();
+    const RunResult r = run_with_shim("100\n", {{"SITO_WRITE_ERRNO", std::to_string(f.error)}});
+    EXPECT_EQ(r.out, prompt_line);
+    EXPECT_EQ(r.err, std::string("sito: blad zapisu: ") + f.reason + "\n");
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, DialogueWriteFailure,
+    ::testing::Values(WriteFailure{"ENOSPC", ENOSPC, "brak miejsca na urzadzeniu"},
+                      WriteFailure{"EDQUOT", EDQUOT, "przekroczony przydzial miejsca na dysku"},
+                      WriteFailure{"EFBIG", EFBIG, "plik zbyt duzy"}, WriteFailure{"EPIPE", EPIPE, "przerwany potok"},
+                      WriteFailure{"ECONNRESET", ECONNRESET, "polaczenie zerwane przez druga strone"},
+                      WriteFailure{"ETIMEDOUT", ETIMEDOUT, "przekroczony czas oczekiwania"},
+                      WriteFailure{"EBADF", EBADF, "nieprawidlowy deskryptor pliku"},
+                      WriteFailure{"EISDIR", EISDIR, "to jest katalog"},
+                      WriteFailure{"EIO", EIO, "blad wejscia-wyjscia"}, WriteFailure{"EACCES", EACCES, "brak dostepu"},
+                      WriteFailure{"EINVAL", EINVAL, "nieprawidlowy argument"},
+                      WriteFailure{"ENXIO", ENXIO, "brak takiego urzadzenia lub adresu"},
+                      WriteFailure{"EROFS", EROFS, "system plikow tylko do odczytu"},
+                      WriteFailure{"ENOMEM", ENOMEM, "za malo pamieci"},
+                      WriteFailure{"unknown", 999, "blad systemu numer 999"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A reader that goes away early: by default the program ends by SIGPIPE,
 // silently, as Unix filters do; with SIGPIPE ignored it reports the broken
@@ -264,7 +332,7 @@ TEST(DialogueEnvironment, ReaderGoingAwayEndsTheProgram)
     EXPECT_EQ(killed.err, "");
 
     const RunResult told = run_sito({.input = "10000000\n", .ignore_sigpipe = true, .read_limit = 4096});
-    EXPECT_EQ(told.err, "sito: blad zapisu: Broken pipe\n");
+    EXPECT_EQ(told.err, "sito: blad zapisu: przerwany potok\n");
     EXPECT_EQ(told.exit_status, 1);
 }
 

@@ -1,12 +1,16 @@
-// The bound as formatted input reads an int, taken from the input one byte
-// at a time: what is read, and how much of the input is taken.
+// The bound as formatted input reads an int: what is read, and how much of
+// the input is taken, a byte at a time and through the buffered ways of a
+// terminal and a file.
 
 #include "odczyt_liczby.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -40,21 +44,29 @@ TEST_P(ReadingTheBound, ReadsTheNumberAndLeavesTheRest)
     EXPECT_EQ(taken, c.taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, ReadingTheBound,
-    ::testing::Values(Case{"plain", "30\n20\n", Stan::liczba, 30, 3}, Case{"end_right_after", "7", Stan::liczba, 7, 2},
-                      Case{"white_space_first", " \t\r\n\v\f17xyz", Stan::liczba, 17, 9},
-                      Case{"plus", "+11\n", Stan::liczba, 11, 4}, Case{"minus", "-7 ", Stan::liczba, -7, 3},
-                      Case{"leading_zeros", "000000000000000000002\n", Stan::liczba, 2, 22},
-                      Case{"int_max", "2147483647\n", Stan::liczba, 2147483647, 11},
-                      Case{"int_min", "-2147483648\n", Stan::liczba, -2147483647 - 1, 12},
-                      Case{"just_above", "2147483648\n", Stan::poza_zakresem, 2147483647, 11},
-                      Case{"far_above", "99999999999999999999999 1", Stan::poza_zakresem, 2147483647, 24},
-                      Case{"just_below", "-2147483649\n", Stan::poza_zakresem, -2147483647 - 1, 12},
-                      Case{"hexadecimal", "0x1A", Stan::liczba, 0, 2}, Case{"text", "abc", Stan::brak, 0, 1},
-                      Case{"lone_sign", "+\n", Stan::brak, 0, 2}, Case{"sign_then_blank", "- 5", Stan::brak, 0, 2},
-                      Case{"empty", "", Stan::brak, 0, 1}, Case{"only_white_space", " \n\t", Stan::brak, 0, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<Case> cases()
+{
+    return {Case{"plain", "30\n20\n", Stan::liczba, 30, 3},
+            Case{"end_right_after", "7", Stan::liczba, 7, 2},
+            Case{"white_space_first", " \t\r\n\v\f17xyz", Stan::liczba, 17, 9},
+            Case{"plus", "+11\n", Stan::liczba, 11, 4},
+            Case{"minus", "-7 ", Stan::liczba, -7, 3},
+            Case{"leading_zeros", "000000000000000000002\n", Stan::liczba, 2, 22},
+            Case{"int_max", "2147483647\n", Stan::liczba, 2147483647, 11},
+            Case{"int_min", "-2147483648\n", Stan::liczba, -2147483647 - 1, 12},
+            Case{"just_above", "2147483648\n", Stan::poza_zakresem, 2147483647, 11},
+            Case{"far_above", "99999999999999999999999 1", Stan::poza_zakresem, 2147483647, 24},
+            Case{"just_below", "-2147483649\n", Stan::poza_zakresem, -2147483647 - 1, 12},
+            Case{"hexadecimal", "0x1A", Stan::liczba, 0, 2},
+            Case{"text", "abc", Stan::brak, 0, 1},
+            Case{"lone_sign", "+\n", Stan::brak, 0, 2},
+            Case{"sign_then_blank", "- 5", Stan::brak, 0, 2},
+            Case{"empty", "", Stan::brak, 0, 1},
+            Case{"only_white_space", " \n\t", Stan::brak, 0, 4}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadingTheBound, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A failing read is told apart from the end of the input, before the number
 // and in the middle of it.
@@ -66,6 +78,134 @@ TEST(ReadingTheBoundFailure, UnreadableInputIsAnError)
             [&]() -> int { return at < before.size() ? static_cast<unsigned char>(before[at++]) : -2; });
         EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << '"' << before << '"';
     }
+}
+
+// The input as a descriptor hands it over: a terminal a line a read at
+// most, a file or a pipe as much as is asked for. `position` is where the
+// next reader would start.
+struct Source {
+    std::string data;
+    bool by_lines = false;
+    std::size_t position = 0;
+    std::size_t reads = 0;
+
+    std::ptrdiff_t read(char* to, std::size_t room)
+    {
+        ++reads;
+        std::size_t n = std::min(room, data.size() - position);
+        const std::size_t line_end = data.find('\n', position);
+        if (by_lines && line_end != std::string::npos) {
+            n = std::min(n, line_end + 1 - position);
+        }
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(position), n, to);
+        position += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+};
+
+OdczytLiczby read_from(Source& source, SposobOdczytu sposob)
+{
+    return odczytaj_liczbe(
+        sposob, [&](char* to, std::size_t room) { return source.read(to, room); },
+        [&](std::size_t back) {
+            source.position -= back;
+            return true;
+        });
+}
+
+const char* way_name(SposobOdczytu sposob)
+{
+    switch (sposob) {
+    case SposobOdczytu::po_bajcie:
+        return "pipe";
+    case SposobOdczytu::wierszami:
+        return "terminal";
+    case SposobOdczytu::blokami:
+        return "file";
+    }
+    return "";
+}
+
+// Every way reads the same value. A pipe and a file leave the input just
+// after the bytes taken; a terminal's reader drops the rest of the line the
+// number ended in, so the next reader starts at the next line.
+class ReadingTheBoundBuffered : public ::testing::TestWithParam<std::tuple<Case, SposobOdczytu>> {};
+
+TEST_P(ReadingTheBoundBuffered, SameValueAndTheRestLeftAsTheInputAllows)
+{
+    const auto& [c, sposob] = GetParam();
+    const bool terminal = sposob == SposobOdczytu::wierszami;
+    Source source{c.input, terminal};
+    const OdczytLiczby odczyt = read_from(source, sposob);
+    EXPECT_EQ(odczyt.stan, c.stan);
+    EXPECT_EQ(odczyt.wartosc, c.wartosc);
+    const std::size_t taken = std::min(c.taken, c.input.size());
+    std::size_t expected = taken;
+    if (terminal && taken > 0) {
+        const std::size_t line_end = c.input.find('\n', taken - 1);
+        expected = line_end == std::string::npos ? c.input.size() : line_end + 1;
+    }
+    EXPECT_EQ(source.position, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReadingTheBoundBuffered,
+                         ::testing::Combine(::testing::ValuesIn(cases()),
+                                            ::testing::Values(SposobOdczytu::po_bajcie, SposobOdczytu::wierszami,
+                                                              SposobOdczytu::blokami)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + way_name(std::get<1>(info.param));
+                         });
+
+// Typed lines: the answer is the whole line, and the next line is left.
+TEST(ReadingTheBoundTerminal, TheTypedLineGoesWithTheNumber)
+{
+    for (const std::string line : {"7abc\n", "1 000 000\n", "5 echo X\n", "30   \t \n", "\n\n  12\n"}) {
+        Source source{line + "next\n", true};
+        const OdczytLiczby odczyt = read_from(source, SposobOdczytu::wierszami);
+        EXPECT_EQ(odczyt.stan, Stan::liczba) << line;
+        EXPECT_EQ(source.data.substr(source.position), "next\n") << line;
+    }
+}
+
+// A long run of white space in a file is read in blocks, not a byte a read,
+// and the rest still starts just after the number.
+TEST(ReadingTheBoundFile, LongInputIsReadInBlocks)
+{
+    Source source{std::string(1000000, ' ') + "30\nREST\n"};
+    const OdczytLiczby odczyt = read_from(source, SposobOdczytu::blokami);
+    EXPECT_EQ(odczyt.stan, Stan::liczba);
+    EXPECT_EQ(odczyt.wartosc, 30);
+    EXPECT_EQ(source.data.substr(source.position), "REST\n");
+    EXPECT_LE(source.reads, 20U);
+}
+
+// Buffered reads that fail, before the number or within it, and a file
+// whose offset cannot be set back, are failures to read.
+TEST(ReadingTheBoundFailure, BufferedFailuresAreErrors)
+{
+    for (const SposobOdczytu sposob : {SposobOdczytu::wierszami, SposobOdczytu::blokami}) {
+        for (const std::string before : {"", "  ", "12"}) {
+            bool first = true;
+            const OdczytLiczby odczyt = odczytaj_liczbe(
+                sposob,
+                [&](char* to, std::size_t room) -> std::ptrdiff_t {
+                    if (!first || before.empty()) {
+                        return -1;
+                    }
+                    first = false;
+                    const std::size_t n = std::min(room, before.size());
+                    std::copy_n(before.begin(), n, to);
+                    return static_cast<std::ptrdiff_t>(n);
+                },
+                [](std::size_t) { return true; });
+            EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << way_name(sposob) << " \"" << before << '"';
+        }
+    }
+    Source source{"30\nREST\n"};
+    const OdczytLiczby odczyt = odczytaj_liczbe(
+        SposobOdczytu::blokami, [&](char* to, std::size_t room) { return source.read(to, room); },
+        [](std::size_t) { return false; });
+    EXPECT_EQ(odczyt.stan, Stan::blad_odczytu);
 }
 
 } // namespace

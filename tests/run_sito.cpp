@@ -76,6 +76,10 @@ std::string read_all(int fd)
     if (::setrlimit(RLIMIT_AS, &as) != 0 || ::setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
         ::_exit(126);
     }
+    const rlimit stack{setup.stack_limit, setup.stack_limit};
+    if (setup.stack_limit != 0 && ::setrlimit(RLIMIT_STACK, &stack) != 0) {
+        ::_exit(126);
+    }
     for (const auto& [name, value] : setup.environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
     }

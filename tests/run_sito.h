@@ -19,6 +19,7 @@ struct RunSetup {
     enum class Out { Pipe, DevFull, Closed, File } out = Out::Pipe;
     rlim_t address_space_limit = RLIM_INFINITY;
     rlim_t file_size_limit = RLIM_INFINITY;                         // with Out::File; SIGXFSZ is ignored
+    rlim_t stack_limit = 0;                                         // the child's stack limit, if not 0
     std::vector<std::pair<std::string, std::string>> environment{}; // set in the child
     bool ignore_sigpipe = false;                                    // start with SIGPIPE ignored
     bool run_twice = false; // run the program twice in a row on the same standard input

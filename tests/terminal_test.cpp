@@ -1,30 +1,93 @@
-// The program on a real terminal: a pseudo-terminal stands in for the console.
+// The program on a real terminal: a pseudo-terminal stands in for the
+// console. Opened with the POSIX calls alone (posix_openpt, grantpt,
+// unlockpt, ptsname), so that it builds wherever the program does.
 
+#include "reference_primes.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// Reads what the terminal shows until `done` holds for it, the program
+// A child process with a new pseudo-terminal as its controlling terminal
+// and its standard input, output and error; `master` is the other side,
+// where the test types and reads the screen.
+struct OnTerminal {
+    int master = -1;
+    pid_t pid = -1;
+};
+
+OnTerminal start_on_terminal(const std::vector<std::string>& arguments,
+                             const std::vector<std::pair<std::string, std::string>>& environment = {})
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    const char* name = ::ptsname(master);
+    if (name == nullptr) {
+        throw std::runtime_error("the pseudo-terminal has no name");
+    }
+    const std::string slave_name = name;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        ::close(master);
+        // A new session: the first terminal it opens becomes its own
+        // (Linux), or is made so (the BSDs and macOS).
+        ::setsid();
+        const int slave = ::open(slave_name.c_str(), O_RDWR);
+        if (slave < 0) {
+            ::_exit(126);
+        }
+#ifdef TIOCSCTTY
+        ::ioctl(slave, TIOCSCTTY, 0);
+#endif
+        for (int fd = 0; fd < 3; ++fd) {
+            ::dup2(slave, fd);
+        }
+        if (slave > 2) {
+            ::close(slave);
+        }
+        for (const auto& [key, value] : environment) {
+            ::setenv(key.c_str(), value.c_str(), 1);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return {master, pid};
+}
+
+// Reads what the terminal shows until `done` holds for it, the child
 // closes the terminal, or a few seconds pass with nothing new.
 template <typename Done> std::string read_screen(int master, std::string screen, Done done)
 {
-    std::array<char, 4096> buffer{};
+    std::array<char, 1 << 16> buffer{};
     while (!done(screen)) {
         pollfd p{master, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0) {
@@ -35,72 +98,139 @@ template <typename Done> std::string read_screen(int master, std::string screen,
             continue;
         }
         if (got <= 0) {
-            break; // EIO: the program has closed its side
+            break; // EIO: the child has closed its side
         }
         screen.append(buffer.data(), static_cast<std::size_t>(got));
     }
     return screen;
 }
 
-TEST(Terminal, QuestionComesFirstAndListingFollowsTheTypedBound)
+std::string read_to_the_end(int master, std::string screen)
 {
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-
-    // The terminal turns each line end into a carriage return and line feed.
-    std::string question(prompt_line);
-    question.insert(question.size() - 1, "\r");
-
-    // Nothing is typed until the whole question is on the screen.
-    std::string screen = read_screen(master, "", [&](const std::string& s) { return s.size() >= question.size(); });
-    ASSERT_EQ(screen, question);
-
-    ASSERT_EQ(::write(master, "30\n", 3), 3);
-    screen = read_screen(master, screen, [](const std::string&) { return false; });
-    EXPECT_EQ(screen, question + "30\r\nZnalieziono: \r\n2\r\n3\r\n5\r\n7\r\n11\r\n13\r\n17\r\n19\r\n23\r\n29\r\n");
-
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ::close(master);
+    return read_screen(master, std::move(screen), [](const std::string&) { return false; });
 }
 
-// With the write log preloaded: after the question, every write to the
-// terminal is exactly one line.
-TEST(Terminal, EachWriteIsOneLine)
+bool ends_with(const std::string& text, std::string_view end)
 {
-    const std::string log_path = ::testing::TempDir() + "sito-terminal-writes";
-    std::remove(log_path.c_str());
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::setenv("LD_PRELOAD", WRITE_SHIM, 1);
-        ::setenv("SITO_WRITE_LOG", log_path.c_str(), 1);
-        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-        ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const std::string question =
-        read_screen(master, "", [](const std::string& s) { return s.find('\n') != std::string::npos; });
-    ASSERT_EQ(::write(master, "30\n", 3), 3);
-    read_screen(master, question, [](const std::string&) { return false; });
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(master);
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
-    std::vector<std::size_t> lines = {prompt_line.size()};
-    for (const char* line : {"Znalieziono: ", "2", "3", "5", "7", "11", "13", "17", "19", "23", "29"}) {
-        lines.push_back(std::string_view(line).size() + 1);
+// The terminal turns each line end the program writes into CR LF.
+std::string on_screen(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n') {
+            shown += '\r';
+        }
+        shown += c;
     }
-    EXPECT_EQ(write_sizes(log_path), lines);
+    return shown;
+}
+
+void type(int master, std::string_view text)
+{
+    ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+int wait_for_exit(const OnTerminal& t)
+{
+    int status = 0;
+    while (::waitpid(t.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(t.master);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string question = on_screen(prompt_line);
+
+// Nothing is typed until the whole question is on the screen.
+TEST(Terminal, QuestionComesFirstAndListingFollowsTheTypedBound)
+{
+    const OnTerminal t = start_on_terminal({SITO_PATH});
+    std::string screen = read_screen(t.master, "", [&](const std::string& s) { return s.size() >= question.size(); });
+    ASSERT_EQ(screen, question);
+
+    type(t.master, "30\n");
+    screen = read_to_the_end(t.master, screen);
+    EXPECT_EQ(screen, question + "30\r\n" + on_screen(listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})));
+    EXPECT_EQ(wait_for_exit(t), 0);
+}
+
+// The typed line is the answer, all of it: the listing is as for the
+// number at its start, and the next program reading the terminal gets only
+// the line typed after, nothing of the answer's rest.
+struct TypedLine {
+    const char* name;
+    std::string line;
+    std::vector<int> primes;
+};
+
+void PrintTo(const TypedLine& l, std::ostream* os)
+{
+    *os << l.name;
+}
+
+class TerminalTypedLine : public ::testing::TestWithParam<TypedLine> {};
+
+TEST_P(TerminalTypedLine, RestOfTheLineGoesWithTheAnswer)
+{
+    const TypedLine& l = GetParam();
+    const OnTerminal t = start_on_terminal(
+        {"/bin/sh", "-c", R"("$0"; echo GOTOWE; IFS= read -r line; printf '<%s>\n' "$line")", SITO_PATH});
+    std::string screen = read_screen(t.master, "", [&](const std::string& s) { return s.size() >= question.size(); });
+    ASSERT_EQ(screen, question);
+    type(t.master, l.line + "\n");
+    screen = read_screen(t.master, screen, [](const std::string& s) { return ends_with(s, "GOTOWE\r\n"); });
+    // The program has ended: the next line is for the shell's reader.
+    type(t.master, "dalej\n");
+    screen = read_to_the_end(t.master, screen);
+
+    const std::string after = l.primes.empty() ? "" : listing(l.primes);
+    EXPECT_EQ(screen, question + l.line + "\r\n" + on_screen(after) + "GOTOWE\r\ndalej\r\n<dalej>\r\n");
+    EXPECT_EQ(wait_for_exit(t), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TerminalTypedLine,
+                         ::testing::Values(TypedLine{"letters_after", "7abc", {2, 3, 5, 7}},
+                                           TypedLine{"grouped_digits", "1 000 000", {}},
+                                           TypedLine{"command_after", "5 echo X", {2, 3, 5}},
+                                           TypedLine{"trailing_blanks", "30   ", {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the write log preloaded: the listing reaches the terminal in writes
+// that end on line ends, a block of 64 KiB or more each but the last, and
+// the screen shows exactly its lines.
+TEST(Terminal, ListingIsWrittenInBlocksOfWholeLines)
+{
+    std::string log_path = ::testing::TempDir() + "sito-terminal-writes-XXXXXX";
+    const int log = ::mkstemp(log_path.data());
+    ASSERT_GE(log, 0);
+    ::close(log);
+    const OnTerminal t = start_on_terminal(
+        {SITO_PATH},
+        {{"LD_PRELOAD", WRITE_SHIM}, {"SITO_WRITE_LOG", log_path}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    std::string screen = read_screen(t.master, "", [&](const std::string& s) { return s.size() >= question.size(); });
+    ASSERT_EQ(screen, question);
+    type(t.master, "1000000\n");
+    screen = read_to_the_end(t.master, screen);
+    EXPECT_EQ(wait_for_exit(t), 0);
+
+    const std::string expected = listing(reference_primes(1000000));
+    EXPECT_TRUE(screen == question + "1000000\r\n" + on_screen(expected));
+    const std::vector<std::size_t> sizes = write_sizes(log_path);
     std::remove(log_path.c_str());
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), prompt_line.size());
+    std::size_t offset = 0;
+    for (std::size_t k = 1; k < sizes.size(); ++k) {
+        offset += sizes[k];
+        ASSERT_LE(offset, expected.size());
+        EXPECT_EQ(expected[offset - 1], '\n') << "write " << k << " ends inside a line";
+    }
+    EXPECT_EQ(offset, expected.size());
+    const std::size_t block = std::size_t{64} << 10;
+    EXPECT_LE(sizes.size() - 1, (expected.size() + block - 1) / block + 1);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 //   SITO_WRITE_EINTR=1    fail every other write with EINTR, taking nothing;
 //   SITO_WRITE_ZERO=n     let the n-th write (from 1) take nothing and
 //                         return 0;
+//   SITO_WRITE_ERRNO=e    fail every write after the first (the question)
+//                         with errno e, taking nothing;
 //   SITO_CLOSE_ERRNO=e    fail the closing of standard output with errno e.
 
 #include <cerrno>
@@ -36,6 +38,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     static const long cap = setting("SITO_WRITE_CAP");
     static const bool interrupt = setting("SITO_WRITE_EINTR") != 0;
     static const long zero_at = setting("SITO_WRITE_ZERO");
+    static const long fail_with = setting("SITO_WRITE_ERRNO");
     static long calls = 0;
 
     if (fd != STDOUT_FILENO) {
@@ -49,6 +52,10 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     }
     if (interrupt && calls % 2 == 1) {
         errno = EINTR;
+        return -1;
+    }
+    if (fail_with != 0 && calls > 1) {
+        errno = static_cast<int>(fail_with);
         return -1;
     }
     if (calls == zero_at) {

@@ -35,11 +35,11 @@ std::string expected_lines(const std::vector<int>& numbers)
     return text;
 }
 
-std::string written(const std::vector<int>& numbers, Oproznianie oproznianie)
+std::string written(const std::vector<int>& numbers, std::size_t block)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
-    EXPECT_TRUE(zapisz_wykaz(fileno(file), header, numbers, oproznianie));
+    EXPECT_TRUE(zapisz_wykaz(fileno(file), header, numbers, block));
     // The writes went past the stream's buffer; seeking makes it read them.
     std::rewind(file);
     std::string text;
@@ -51,7 +51,8 @@ std::string written(const std::vector<int>& numbers, Oproznianie oproznianie)
     return text;
 }
 
-class WritingNumbers : public ::testing::TestWithParam<Oproznianie> {};
+// Block sizes from a line each to the program's own.
+class WritingNumbers : public ::testing::TestWithParam<std::size_t> {};
 
 // Lengths from 1 to 10 digits, zeros inside the last four digits, the same
 // leading part repeated with different endings, and any order and sign.
@@ -75,19 +76,17 @@ TEST_P(WritingNumbers, ManyBlocksMatchDecimalText)
     EXPECT_EQ(written(numbers, GetParam()), expected_lines(numbers));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, WritingNumbers, ::testing::Values(Oproznianie::co_wiersz, Oproznianie::blokami),
-                         [](const auto& info) {
-                             return std::string(info.param == Oproznianie::co_wiersz ? "line_by_line" : "blocks");
-                         });
+INSTANTIATE_TEST_SUITE_P(BlockSizes, WritingNumbers, ::testing::Values(1, 7, 4093, blok_terminala, blok_pliku),
+                         [](const auto& info) { return "block_" + std::to_string(info.param); });
 
 #ifndef _WIN32
 // Over a packet socket every write arrives as a packet of its own, so the
 // packets show where the writer flushed.
-std::vector<std::string> packets_written(const std::vector<int>& numbers, Oproznianie oproznianie)
+std::vector<std::string> packets_written(const std::vector<int>& numbers, std::size_t block)
 {
     int ends[2] = {-1, -1};
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
-    EXPECT_TRUE(zapisz_wykaz(ends[0], header, numbers, oproznianie));
+    EXPECT_TRUE(zapisz_wykaz(ends[0], header, numbers, block));
     ::close(ends[0]);
     std::vector<std::string> packets;
     std::string packet(1 << 21, '\0');
@@ -98,15 +97,15 @@ std::vector<std::string> packets_written(const std::vector<int>& numbers, Oprozn
     return packets;
 }
 
-TEST(WritingNumbersFlush, LineByLineWritesEachLineAsItIsDone)
+// Lines are gathered until they reach the block, then written whole; a
+// header longer than the block goes on its own.
+TEST(WritingNumbersFlush, EachWriteIsWholeLinesReachingTheBlock)
 {
-    EXPECT_EQ(packets_written({2, 3, 10007, 2147483647}, Oproznianie::co_wiersz),
+    const std::vector<int> numbers = {2, 3, 10007, 2147483647};
+    EXPECT_EQ(packets_written(numbers, 1),
               (std::vector<std::string>{"Naglowek\n", "2\n", "3\n", "10007\n", "2147483647\n"}));
-}
-
-TEST(WritingNumbersFlush, BlocksGatherManyLinesIntoOneWrite)
-{
-    EXPECT_EQ(packets_written({2, 3, 10007, 2147483647}, Oproznianie::blokami),
+    EXPECT_EQ(packets_written(numbers, 8), (std::vector<std::string>{"Naglowek\n", "2\n3\n10007\n", "2147483647\n"}));
+    EXPECT_EQ(packets_written(numbers, blok_terminala),
               (std::vector<std::string>{"Naglowek\n2\n3\n10007\n2147483647\n"}));
 }
 
@@ -114,8 +113,8 @@ TEST(WritingNumbersFlush, BlocksGatherManyLinesIntoOneWrite)
 
 TEST(WritingNumbersFailure, RefusedWriteIsReportedWithItsReason)
 {
-    EXPECT_FALSE(zapisz_wykaz(-1, header, std::vector<int>{2, 3}, Oproznianie::blokami));
-    EXPECT_STREQ(platforma::opis_bledu(), std::strerror(EBADF));
+    EXPECT_FALSE(zapisz_wykaz(-1, header, std::vector<int>{2, 3}, blok_pliku));
+    EXPECT_STREQ(platforma::opis_bledu(), "nieprawidlowy deskryptor pliku");
 }
 
 #ifndef _WIN32
@@ -138,7 +137,7 @@ TEST(WritingNumbersSlowReader, NonBlockingPipeIsWaitedFor)
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     });
-    const bool written = zapisz_wykaz(ends[1], header, numbers, Oproznianie::blokami);
+    const bool written = zapisz_wykaz(ends[1], header, numbers, blok_pliku);
     ::close(ends[1]);
     reader.join();
     ::close(ends[0]);
