@@ -75,8 +75,7 @@ TEST(Terminal, QuestionComesFirstAndListingFollowsTheTypedBound)
 // terminal is exactly one line.
 TEST(Terminal, EachWriteIsOneLine)
 {
-    const std::string log_path = ::testing::TempDir() + "sito-terminal-writes";
-    std::remove(log_path.c_str());
+    const std::string log_path = unique_temporary_path("sito-terminal-writes");
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
