@@ -10,7 +10,13 @@ install(TARGETS sito RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT progr
 install(FILES doc/sito.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 
 # Compressed files for the package, reproducible (no name or time stamp).
-find_program(GZIP gzip REQUIRED)
+# Only where gzip is found: elsewhere (Visual Studio, say) the program and
+# its plain manual page install as they are, and the package is not made.
+find_program(GZIP gzip)
+if(NOT GZIP)
+    message(STATUS "gzip not found: the compressed files of the Debian package are not made")
+    return()
+endif()
 set(sito_gz_files "")
 foreach(pair "doc/sito.1=sito.1.gz" "packaging/debian/changelog=changelog.gz")
     string(REPLACE "=" ";" pair "${pair}")

@@ -34,6 +34,10 @@ bool sanitized_build()
     return false;
 }
 
+// The write shim is preloaded with LD_PRELOAD, which macOS's loader ignores.
+constexpr bool preload_works = SITO_PRELOAD_WORKS != 0;
+constexpr const char* no_preload = "this system's loader does not honour LD_PRELOAD";
+
 // ---------------------------------------------------------------------------
 // Standard input in, exact output and status out.
 
@@ -91,6 +95,9 @@ TEST(DialogueEnvironment, UnreadableInputIsAReadError)
 
 TEST(DialogueEnvironment, FullDeviceIsAWriteError)
 {
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
     const RunResult r = run_sito({.input = "100\n", .out = RunSetup::Out::DevFull});
     EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
     EXPECT_EQ(r.exit_status, 1);
@@ -115,18 +122,22 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
 
 // Under any limit on memory the program either lists every prime and ends
 // with status 0, or writes nothing after the question, reports the shortage
-// and ends with status 1: never a partial listing, never a crash.
-void expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
+// and ends with status 1: never a partial listing, never a crash. Tells
+// whether it listed.
+bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 {
     const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .address_space_limit = limit});
     if (r.exit_status == 0 && !must_fail) {
         EXPECT_EQ(r.out, std::string(prompt_line) + listing(reference_primes(bound)));
         EXPECT_EQ(r.err, "");
-    } else {
+        return true;
+    }
+    {
         EXPECT_EQ(r.out, prompt_line);
         EXPECT_EQ(r.err, "sito: za malo pamieci\n");
         EXPECT_EQ(r.exit_status, 1);
     }
+    return false;
 }
 
 // The list alone for the largest bound needs 401 MiB.
@@ -139,7 +150,9 @@ TEST(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 }
 
 // From the least memory the program starts in, in steps of 256 KiB: the
-// steps meet each allocation of the program failing in turn.
+// steps meet each allocation of the program failing in turn. Below some
+// limit the program reports the shortage, from some limit up it lists, and
+// once it lists, every larger limit lists too.
 TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
 {
     if (sanitized_build()) {
@@ -151,10 +164,19 @@ TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
         start += step;
         ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
     }
-    for (rlim_t limit = start; limit <= start + 16 * step; limit += step) {
+    bool shortage_seen = false;
+    bool listed = false;
+    for (rlim_t limit = start; limit <= start + 32 * step; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
-        expect_all_or_shortage(1000000, limit, false);
+        if (expect_all_or_shortage(1000000, limit, false)) {
+            listed = true;
+        } else {
+            EXPECT_FALSE(listed) << "a shortage under more memory than a limit that listed";
+            shortage_seen = true;
+        }
     }
+    EXPECT_TRUE(shortage_seen) << "the program lists under the least memory it starts in";
+    EXPECT_TRUE(listed) << "the program lists under no limit";
 }
 
 // The program runs in the stack a plain program needs: 16 KiB, from the
@@ -186,8 +208,10 @@ RunResult run_with_shim(const std::string& input, std::vector<std::pair<std::str
 // blocks of 1 MiB, plus one.
 TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
 {
-    const std::string log_path = ::testing::TempDir() + "sito-pipe-writes";
-    std::remove(log_path.c_str());
+    if (!preload_works) {
+        GTEST_SKIP() << no_preload;
+    }
+    const std::string log_path = unique_temporary_path("sito-pipe-writes");
     const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_LOG", log_path}});
     const std::string expected = listing(reference_primes(10000000));
     ASSERT_EQ(r.out, std::string(prompt_line) + expected);
@@ -209,22 +233,40 @@ TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
 
 // The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
 // larger one as it is.
-TEST(DialogueOutput, PipeIsGrownButNeverShrunk)
+#ifdef F_SETPIPE_SZ
+// Whether this user may give a pipe the size asked for.
+bool pipe_may_be(int size)
 {
-    const RunResult small = run_sito({.input = "30\n", .pipe_size = 4096});
-    EXPECT_EQ(small.pipe_size, 1 << 20);
-    const int large = 4 << 20;
     int probe[2] = {-1, -1};
-    ASSERT_EQ(::pipe(probe), 0);
-    const bool allowed = ::fcntl(probe[1], F_SETPIPE_SZ, large) == large;
+    if (::pipe(probe) != 0) {
+        return false;
+    }
+    const bool allowed = ::fcntl(probe[1], F_SETPIPE_SZ, size) == size;
     ::close(probe[0]);
     ::close(probe[1]);
-    if (!allowed) {
+    return allowed;
+}
+#endif
+
+TEST(DialogueOutput, PipeIsGrownButNeverShrunk)
+{
+#ifdef F_SETPIPE_SZ
+    const int block = 1 << 20;
+    if (!pipe_may_be(block)) {
+        GTEST_SKIP() << "this user may not make a pipe of 1 MiB";
+    }
+    const RunResult small = run_sito({.input = "30\n", .pipe_size = 4096});
+    EXPECT_EQ(small.pipe_size, block);
+    const int large = 4 << 20;
+    if (!pipe_may_be(large)) {
         GTEST_SKIP() << "this user may not make a pipe of 4 MiB";
     }
     const RunResult r = run_sito({.input = "30\n", .pipe_size = large});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.pipe_size, large);
+#else
+    GTEST_SKIP() << "this system's pipes have no size to set";
+#endif
 }
 
 // Short and interrupted writes, however they fall, change no byte of the
@@ -240,7 +282,15 @@ void PrintTo(const Disturbance& d, std::ostream* os)
     *os << d.name;
 }
 
-class DialogueDisturbedWrites : public ::testing::TestWithParam<Disturbance> {};
+class DialogueDisturbedWrites : public ::testing::TestWithParam<Disturbance> {
+protected:
+    void SetUp() override
+    {
+        if (!preload_works) {
+            GTEST_SKIP() << no_preload;
+        }
+    }
+};
 
 TEST_P(DialogueDisturbedWrites, ListingIsByteIdentical)
 {
@@ -265,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(Writes, DialogueDisturbedWrites,
 // output is closed is a write error too.
 TEST(DialogueEnvironment, WriteTakingNothingIsAWriteError)
 {
+    if (!preload_works) {
+        GTEST_SKIP() << no_preload;
+    }
     const RunResult r = run_with_shim("100\n", {{"SITO_WRITE_ZERO", "2"}});
     EXPECT_EQ(r.out, prompt_line);
     EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
@@ -273,6 +326,9 @@ TEST(DialogueEnvironment, WriteTakingNothingIsAWriteError)
 
 TEST(DialogueEnvironment, FailureAtCloseIsAWriteError)
 {
+    if (!preload_works) {
+        GTEST_SKIP() << no_preload;
+    }
     for (const char* input : {"30\n", "1\n"}) {
         const RunResult r = run_with_shim(input, {{"SITO_CLOSE_ERRNO", std::to_string(EIO)}});
         EXPECT_EQ(r.err, "sito: blad zapisu: blad wejscia-wyjscia\n") << input;

@@ -1,8 +1,11 @@
 #include "run_sito.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +64,9 @@ std::string read_all(int fd)
         break;
     case RunSetup::Out::DevFull: {
         const int full = ::open("/dev/full", O_WRONLY);
-        ::dup2(full, 1);
+        if (full < 0 || ::dup2(full, 1) < 0) {
+            ::_exit(126);
+        }
         break;
     }
     case RunSetup::Out::Closed:
@@ -69,7 +74,13 @@ std::string read_all(int fd)
         break;
     }
     ::dup2(err_fd, 2);
+#ifdef SITO_HAVE_CLOSEFROM
     ::closefrom(3);
+#else
+    for (long fd = 3, end = ::sysconf(_SC_OPEN_MAX); fd < end && fd <= INT_MAX; ++fd) {
+        ::close(static_cast<int>(fd));
+    }
+#endif
 
     const rlimit as{setup.address_space_limit, setup.address_space_limit};
     const rlimit fsize{setup.file_size_limit, setup.file_size_limit};
@@ -111,9 +122,15 @@ RunResult run_sito(const RunSetup& setup)
             throw std::runtime_error("pipe failed");
         }
         out_fd = pipe_fds[1];
+#ifdef F_SETPIPE_SZ
         if (setup.pipe_size != 0 && ::fcntl(out_fd, F_SETPIPE_SZ, setup.pipe_size) < 0) {
             throw std::runtime_error("cannot size the pipe");
         }
+#else
+        if (setup.pipe_size != 0) {
+            throw std::runtime_error("pipes cannot be sized here");
+        }
+#endif
     } else if (setup.out == RunSetup::Out::File) {
         out_fd = temporary_file();
     }
@@ -148,7 +165,9 @@ RunResult run_sito(const RunSetup& setup)
             deliver(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
             total += static_cast<std::size_t>(got);
         }
+#ifdef F_GETPIPE_SZ
         result.pipe_size = ::fcntl(pipe_fds[0], F_GETPIPE_SZ);
+#endif
         ::close(pipe_fds[0]);
     }
 
@@ -171,6 +190,17 @@ RunResult run_sito(const RunSetup& setup)
     ::close(err_fd);
     ::close(in_fd);
     return result;
+}
+
+std::string unique_temporary_path(const std::string& stem)
+{
+    std::string name = ::testing::TempDir() + stem + "-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        throw std::runtime_error("mkstemp failed");
+    }
+    ::close(fd);
+    return name;
 }
 
 std::vector<std::size_t> write_sizes(const std::string& log_path)

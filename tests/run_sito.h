@@ -41,6 +41,10 @@ struct RunResult {
 
 RunResult run_sito(const RunSetup& setup);
 
+// A new empty file under the tests' temporary directory, its name starting
+// with stem and unique, so that runs of the suite side by side never share it.
+std::string unique_temporary_path(const std::string& stem);
+
 // The sizes of the program's writes to standard output, as logged by the
 // shim preloaded with LD_PRELOAD=WRITE_SHIM SITO_WRITE_LOG=path.
 std::vector<std::size_t> write_sizes(const std::string& log_path);

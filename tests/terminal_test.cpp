@@ -203,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, TerminalTypedLine,
 // the screen shows exactly its lines.
 TEST(Terminal, ListingIsWrittenInBlocksOfWholeLines)
 {
-    std::string log_path = ::testing::TempDir() + "sito-terminal-writes-XXXXXX";
-    const int log = ::mkstemp(log_path.data());
-    ASSERT_GE(log, 0);
-    ::close(log);
+    if (SITO_PRELOAD_WORKS == 0) {
+        GTEST_SKIP() << "this system's loader does not honour LD_PRELOAD";
+    }
+    const std::string log_path = unique_temporary_path("sito-terminal-writes");
     const OnTerminal t = start_on_terminal(
         {SITO_PATH},
         {{"LD_PRELOAD", WRITE_SHIM}, {"SITO_WRITE_LOG", log_path}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include <process.h>
+
 namespace {
 
 std::string with_crlf(const std::string& text)
@@ -38,10 +40,11 @@ struct RunResult {
     int status;
 };
 
-// Files named after the exchange, so that exchanges may run side by side.
+// Files named after the exchange and this process, so that exchanges, and
+// runs of the suite, may run side by side.
 RunResult run_sito(const std::string& name, const std::string& input)
 {
-    const std::string files = ::testing::TempDir() + "sito-" + name;
+    const std::string files = ::testing::TempDir() + "sito-" + std::to_string(::_getpid()) + "-" + name;
     const std::string in = files + "-in.txt";
     const std::string out = files + "-out.txt";
     const std::string err = files + "-err.txt";

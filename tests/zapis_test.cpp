@@ -80,17 +80,20 @@ INSTANTIATE_TEST_SUITE_P(BlockSizes, WritingNumbers, ::testing::Values(1, 7, 409
                          [](const auto& info) { return "block_" + std::to_string(info.param); });
 
 #ifndef _WIN32
-// Over a packet socket every write arrives as a packet of its own, so the
-// packets show where the writer flushed.
+// Over a datagram socket every write arrives as a datagram of its own, so
+// the datagrams show where the writer flushed. (Every POSIX system has
+// local datagram sockets; macOS refuses sequenced packets.) The few short
+// lines fit in the socket's queue, and all of them are in it once the
+// writer returns.
 std::vector<std::string> packets_written(const std::vector<int>& numbers, std::size_t block)
 {
     int ends[2] = {-1, -1};
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM, 0, ends), 0);
     EXPECT_TRUE(zapisz_wykaz(ends[0], header, numbers, block));
     ::close(ends[0]);
     std::vector<std::string> packets;
-    std::string packet(1 << 21, '\0');
-    for (ssize_t got = 0; (got = ::read(ends[1], packet.data(), packet.size())) > 0;) {
+    std::string packet(1 << 16, '\0');
+    for (ssize_t got = 0; (got = ::recv(ends[1], packet.data(), packet.size(), MSG_DONTWAIT)) > 0;) {
         packets.emplace_back(packet.data(), static_cast<std::size_t>(got));
     }
     ::close(ends[1]);
