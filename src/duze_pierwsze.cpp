@@ -78,10 +78,6 @@ void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
             // against the end of the segment.
             for (;;) {
                 std::size_t k = 0;
-// GCC for s390x cannot unroll this loop and says so.
-#if defined(__GNUC__) && !defined(__s390x__)
-#pragma GCC unroll 8
-#endif
                 for (; k < 8 && j < dlugosc; ++k) {
                     skresl(a, j);
                     j += kroki_dwa_obroty[m + k] * p; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
