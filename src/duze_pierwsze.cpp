@@ -74,14 +74,16 @@ void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
             const std::uint64_t p = d.p;
             std::uint64_t j = d.j;
             std::size_t m = miejsce;
-            // Eight places of the wheel at a time, each clear checked
-            // against the end of the segment.
+            // Eight places of the wheel at a time, unrolled, each clear
+            // checked against the end of the segment.
             for (;;) {
                 std::size_t k = 0;
-                for (; k < 8 && j < dlugosc; ++k) {
-                    skresl(a, j);
-                    j += kroki_dwa_obroty[m + k] * p; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+                // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+                [&]<std::size_t... K>(std::index_sequence<K...>)
+                {
+                    ((j < dlugosc ? (skresl(a, j), j += kroki_dwa_obroty[m + K] * p, ++k, true) : false) && ...);
                 }
+                (std::make_index_sequence<8>{});
                 if (k < 8) {
                     m = (m + k) % miejsca_kola;
                     break;
