@@ -84,6 +84,7 @@ void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
                     ((j < dlugosc ? (skresl(a, j), j += kroki_dwa_obroty[m + K] * p, ++k, true) : false) && ...);
                 }
                 (std::make_index_sequence<8>{});
+                // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
                 if (k < 8) {
                     m = (m + k) % miejsca_kola;
                     break;
