@@ -81,7 +81,8 @@ void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
                 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
                 [&]<std::size_t... K>(std::index_sequence<K...>)
                 {
-                    ((j < dlugosc ? (skresl(a, j), j += kroki_dwa_obroty[m + K] * p, ++k, true) : false) && ...);
+                    static_cast<void>(
+                        ((j < dlugosc ? (skresl(a, j), j += kroki_dwa_obroty[m + K] * p, ++k, true) : false) && ...));
                 }
                 (std::make_index_sequence<8>{});
                 // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
