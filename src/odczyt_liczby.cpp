@@ -4,6 +4,8 @@
 
 #include "odczyt_liczby.h"
 
+#include "platforma.h"
+
 #include <limits>
 #include <vector>
 
@@ -74,7 +76,7 @@ OdczytLiczby odczytaj_liczbe(SposobOdczytu sposob, const std::function<std::ptrd
     std::vector<char> bufor(rozmiar);
     std::size_t wziete = 0;
     std::size_t przeczytane = 0;
-    const OdczytLiczby odczyt = odczytaj_liczbe([&]() -> int {
+    const auto nastepny = [&]() -> int {
         if (wziete == przeczytane) {
             const std::ptrdiff_t ile = czytaj(bufor.data(), bufor.size());
             if (ile <= 0) {
@@ -84,7 +86,20 @@ OdczytLiczby odczytaj_liczbe(SposobOdczytu sposob, const std::function<std::ptrd
             przeczytane = static_cast<std::size_t>(ile);
         }
         return static_cast<unsigned char>(bufor[wziete++]);
-    });
+    };
+    const OdczytLiczby odczyt = odczytaj_liczbe(nastepny);
+    // Where lines end in CR LF, a file is read as bytes, not as text, so
+    // that the offset can be set back exactly: a number ended by CR takes
+    // its LF too, as reading the file as text would, and the next reader
+    // starts on the next line.
+    constexpr bool cr_lf = platforma::koniec_wiersza == "\r\n";
+    const bool liczba = odczyt.stan == OdczytLiczby::Stan::liczba || odczyt.stan == OdczytLiczby::Stan::poza_zakresem;
+    if (cr_lf && sposob == SposobOdczytu::blokami && liczba && wziete > 0 && bufor[wziete - 1] == '\r') {
+        const int c = nastepny();
+        if (c >= 0 && c != '\n') {
+            --wziete;
+        }
+    }
     if (sposob == SposobOdczytu::blokami && odczyt.stan != OdczytLiczby::Stan::blad_odczytu && przeczytane > wziete &&
         !cofnij(przeczytane - wziete)) {
         return {OdczytLiczby::Stan::blad_odczytu, 0};

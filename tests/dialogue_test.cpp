@@ -58,11 +58,16 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::ValuesIn(dialogue_exchange
 // What follows the number stays in the input for the next reader.
 TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
 {
-    // Both runs share one standard input, as in `(sito; sito) < file`.
-    const RunResult both = run_sito({.input = "10\n20\n", .run_twice = true});
-    EXPECT_EQ(both.out, std::string(prompt_line) + listing({2, 3, 5, 7}) + std::string(prompt_line) +
-                            listing({2, 3, 5, 7, 11, 13, 17, 19}));
-    EXPECT_EQ(both.exit_status, 0);
+    // Both runs share one standard input, as in `(sito; sito) < file` and
+    // `printf '10\n20\n' | (sito; sito)`: a file is read ahead and set back,
+    // a pipe a byte at a time.
+    for (const bool pipe : {false, true}) {
+        const RunResult both = run_sito({.input = "10\n20\n", .stdin_pipe = pipe, .run_twice = true});
+        EXPECT_EQ(both.out, std::string(prompt_line) + listing({2, 3, 5, 7}) + std::string(prompt_line) +
+                                listing({2, 3, 5, 7, 11, 13, 17, 19}))
+            << (pipe ? "pipe" : "file");
+        EXPECT_EQ(both.exit_status, 0) << (pipe ? "pipe" : "file");
+    }
 }
 
 // A file is read ahead in blocks, and the next reader still starts just

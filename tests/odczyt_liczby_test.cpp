@@ -3,6 +3,7 @@
 // terminal and a file.
 
 #include "odczyt_liczby.h"
+#include "platforma.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,21 @@ TEST(ReadingTheBoundFile, LongInputIsReadInBlocks)
     EXPECT_EQ(odczyt.wartosc, 30);
     EXPECT_EQ(source.data.substr(source.position), "REST\n");
     EXPECT_LE(source.reads, 20U);
+}
+
+// Where lines end in CR LF, a number ended by CR in a file takes its LF
+// too, also when the CR ends a block; elsewhere the LF stays, as from a
+// pipe.
+TEST(ReadingTheBoundFile, CrLfAfterTheNumberAsTheSystemEndsLines)
+{
+    const bool cr_lf = platforma::koniec_wiersza == "\r\n";
+    const std::string rest = "20\r\n";
+    for (const std::string& before : {std::string("10\r"), std::string(65534, ' ') + "10\r"}) {
+        Source source{before + "\n" + rest};
+        const OdczytLiczby odczyt = read_from(source, SposobOdczytu::blokami);
+        EXPECT_EQ(odczyt.wartosc, 10);
+        EXPECT_EQ(source.data.substr(source.position), cr_lf ? rest : "\n" + rest) << before.size();
+    }
 }
 
 // Buffered reads that fail, before the number or within it, and a file

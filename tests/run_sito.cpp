@@ -99,6 +99,10 @@ std::string read_all(int fd)
     if (setup.run_twice) {
         ::execl("/bin/sh", "sh", "-c", "\"$0\" && \"$0\"", SITO_PATH, static_cast<char*>(nullptr));
     } else {
+        if (setup.stack_limit != 0) {
+            char* const no_environment[] = {nullptr};
+            ::execle(SITO_PATH, "sito", static_cast<char*>(nullptr), no_environment);
+        }
         ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
     }
     ::_exit(127);
@@ -108,10 +112,22 @@ std::string read_all(int fd)
 
 RunResult run_sito(const RunSetup& setup)
 {
-    const int in_fd = temporary_file();
-    if (::write(in_fd, setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()) ||
-        ::lseek(in_fd, 0, SEEK_SET) != 0) {
-        throw std::runtime_error("cannot prepare standard input");
+    int in_fd = -1;
+    if (setup.stdin_pipe) {
+        // Written whole before the child starts: it must fit in the pipe.
+        std::array<int, 2> in_pipe{-1, -1};
+        if (setup.input.size() > 65536 || ::pipe(in_pipe.data()) != 0 ||
+            ::write(in_pipe[1], setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size())) {
+            throw std::runtime_error("cannot prepare standard input");
+        }
+        ::close(in_pipe[1]);
+        in_fd = in_pipe[0];
+    } else {
+        in_fd = temporary_file();
+        if (::write(in_fd, setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()) ||
+            ::lseek(in_fd, 0, SEEK_SET) != 0) {
+            throw std::runtime_error("cannot prepare standard input");
+        }
     }
     const int err_fd = temporary_file();
 

@@ -16,10 +16,13 @@ struct RunSetup {
     std::string input{};      // what standard input holds
     bool close_stdin = false; // start with descriptor 0 closed instead
     std::string stdin_path{}; // or open this path as standard input
+    bool stdin_pipe = false;  // `input` through a pipe (at most 64 KiB), not a file
     enum class Out { Pipe, DevFull, Closed, File } out = Out::Pipe;
     rlim_t address_space_limit = RLIM_INFINITY;
-    rlim_t file_size_limit = RLIM_INFINITY;                         // with Out::File; SIGXFSZ is ignored
-    rlim_t stack_limit = 0;                                         // the child's stack limit, if not 0
+    rlim_t file_size_limit = RLIM_INFINITY; // with Out::File; SIGXFSZ is ignored
+    // The child's stack limit, if not 0. The program then starts with an
+    // empty environment, whose strings would take their share of the stack.
+    rlim_t stack_limit = 0;
     std::vector<std::pair<std::string, std::string>> environment{}; // set in the child
     bool ignore_sigpipe = false;                                    // start with SIGPIPE ignored
     bool run_twice = false; // run the program twice in a row on the same standard input
