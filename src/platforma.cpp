@@ -290,9 +290,8 @@ constexpr std::array opisy_bledow = {
 // the pointer to it outlives the call.
 std::array<char, 48> nieznany_blad{}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-} // namespace
-
-const char* opis_bledu(int numer)
+// The phrase for the error number `numer` (an errno value).
+const char* opis_numeru(int numer)
 {
     for (const OpisBledu& o : opisy_bledow) {
         if (o.numer == numer) {
@@ -308,9 +307,11 @@ const char* opis_bledu(int numer)
     return nieznany_blad.data();
 }
 
+} // namespace
+
 const char* opis_bledu()
 {
-    return opis_bledu(ostatni_blad);
+    return opis_numeru(ostatni_blad);
 }
 
 } // namespace platforma

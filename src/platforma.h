@@ -62,7 +62,4 @@ bool zamknij(int fd);
 // above; a reason without a phrase of its own is given by its number.
 const char* opis_bledu();
 
-// The same for the error number `numer` (an errno value).
-const char* opis_bledu(int numer);
-
 } // namespace platforma

@@ -181,7 +181,7 @@ TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
         }
     }
     EXPECT_TRUE(shortage_seen) << "the program lists under the least memory it starts in";
-    EXPECT_TRUE(listed) << "the program lists under no limit";
+    EXPECT_TRUE(listed) << "the program lists under none of the limits tried above the least it starts in";
 }
 
 // The program runs in the stack a plain program needs: 16 KiB, from the

@@ -22,7 +22,7 @@ namespace {
 // An unlinked temporary file, open for reading and writing.
 int temporary_file()
 {
-    std::string name = "/tmp/sito-test-XXXXXX";
+    std::string name = ::testing::TempDir() + "sito-test-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         throw std::runtime_error("mkstemp failed");
