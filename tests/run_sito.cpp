@@ -228,3 +228,18 @@ std::vector<std::size_t> write_sizes(const std::string& log_path)
     }
     return sizes;
 }
+
+void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& sizes, const std::string& listing,
+                                                std::size_t block)
+{
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), prompt_line.size());
+    std::size_t offset = 0;
+    for (std::size_t k = 1; k < sizes.size(); ++k) {
+        offset += sizes[k];
+        ASSERT_LE(offset, listing.size());
+        EXPECT_EQ(listing[offset - 1], '\n') << "write " << k << " ends inside a line";
+    }
+    EXPECT_EQ(offset, listing.size());
+    EXPECT_LE(sizes.size() - 1, (listing.size() + block - 1) / block + 1);
+}

@@ -51,3 +51,9 @@ std::string unique_temporary_path(const std::string& stem);
 // The sizes of the program's writes to standard output, as logged by the
 // shim preloaded with LD_PRELOAD=WRITE_SHIM SITO_WRITE_LOG=path.
 std::vector<std::size_t> write_sizes(const std::string& log_path);
+
+// Checks the logged write sizes of a run: the question in one write, then
+// `listing` in writes that each end on a line end, no more of them than
+// whole blocks of `block` bytes, plus one.
+void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& sizes, const std::string& listing,
+                                                std::size_t block);

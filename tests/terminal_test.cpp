@@ -220,17 +220,7 @@ TEST(Terminal, ListingIsWrittenInBlocksOfWholeLines)
     EXPECT_TRUE(screen == question + "1000000\r\n" + on_screen(expected));
     const std::vector<std::size_t> sizes = write_sizes(log_path);
     std::remove(log_path.c_str());
-    ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.front(), prompt_line.size());
-    std::size_t offset = 0;
-    for (std::size_t k = 1; k < sizes.size(); ++k) {
-        offset += sizes[k];
-        ASSERT_LE(offset, expected.size());
-        EXPECT_EQ(expected[offset - 1], '\n') << "write " << k << " ends inside a line";
-    }
-    EXPECT_EQ(offset, expected.size());
-    const std::size_t block = std::size_t{64} << 10;
-    EXPECT_LE(sizes.size() - 1, (expected.size() + block - 1) / block + 1);
+    expect_question_then_blocks_of_whole_lines(sizes, expected, std::size_t{64} << 10);
 }
 
 } // namespace
