@@ -27,6 +27,20 @@ inline constexpr std::string_view prompt_line =
 inline const std::string header = "Znalieziono: \n";
 inline const std::string range_error = "sito: liczba poza zakresem: najwieksza granica to 2147483647\n";
 
+// `text` with every LF made CR LF, as the program writes its lines on
+// Windows and as a terminal shows them.
+inline std::string with_crlf(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
 // The header and one prime a line.
 inline std::string listing(const std::vector<int>& primes)
 {

@@ -118,14 +118,7 @@ bool ends_with(const std::string& text, std::string_view end)
 // The terminal turns each line end the program writes into CR LF.
 std::string on_screen(std::string_view text)
 {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\n') {
-            shown += '\r';
-        }
-        shown += c;
-    }
-    return shown;
+    return with_crlf(text);
 }
 
 void type(int master, std::string_view text)
