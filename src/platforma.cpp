@@ -130,7 +130,8 @@ RodzajWejscia rodzaj_wejscia(int fd)
     struct _stat64 stan {};
     if (::_fstat64(fd, &stan) == 0 && (stan.st_mode & _S_IFMT) == _S_IFREG && ::_lseeki64(fd, 0, SEEK_CUR) >= 0) {
         // The offset counts the file's bytes, so they are read as they are:
-        // a CR before a line end is white space to the reader all the same.
+        // a CR is white space to the reader, and a number ended by CR takes
+        // its LF too (odczyt_liczby.cpp).
         (void)::_setmode(fd, _O_BINARY);
         return RodzajWejscia::plik;
     }
