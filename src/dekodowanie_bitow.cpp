@@ -6,50 +6,45 @@
 #include "cechy_procesora.h"
 #include "dekodery.h"
 
-#include <array>
-
 namespace {
 
-struct Dekodery {
-    std::array<SposobDekodowania, 4> sposoby{};
-    std::size_t ile = 0;
+using Dekodery = ListaSposobow<Dekoder, 4>;
 
-    // From the slowest to the fastest.
-    Dekodery()
-    {
-        sposoby.at(ile++) = {"zwykly", dekoduj_zwykle};
+Dekodery wypisz_dekodery()
+{
+    Dekodery d;
+    d.dodaj("zwykly", dekoduj_zwykle);
 #ifdef SITO_X86_64
-        const CechyProcesora& c = cechy_procesora();
-        if (c.popcnt) {
-            sposoby.at(ile++) = {"popcnt", dekoduj_zwykle_popcnt};
-        }
-#ifdef SITO_AVX
-        if (c.popcnt && c.avx512f) {
-            sposoby.at(ile++) = {"avx512", dekoduj_avx512};
-        }
-        if (c.popcnt && c.avx512_vbmi2) {
-            sposoby.at(ile++) = {"avx512_vbmi2", dekoduj_avx512_vbmi2};
-        }
-#endif
-#endif
+    const CechyProcesora& c = cechy_procesora();
+    if (c.popcnt) {
+        d.dodaj("popcnt", dekoduj_zwykle_popcnt);
     }
-};
+#ifdef SITO_AVX
+    if (c.popcnt && c.avx512f) {
+        d.dodaj("avx512", dekoduj_avx512);
+    }
+    if (c.popcnt && c.avx512_vbmi2) {
+        d.dodaj("avx512_vbmi2", dekoduj_avx512_vbmi2);
+    }
+#endif
+#endif
+    return d;
+}
 
 const Dekodery& dekodery()
 {
-    static const Dekodery d;
+    static const Dekodery d = wypisz_dekodery();
     return d;
 }
 
 } // namespace
 
-std::span<const SposobDekodowania> dostepne_dekodery()
+std::span<const Sposob<Dekoder>> dostepne_dekodery()
 {
-    const Dekodery& d = dekodery();
-    return {d.sposoby.data(), d.ile};
+    return dekodery().wszystkie();
 }
 
 Dekoder najlepszy_dekoder()
 {
-    return dostepne_dekodery().back().dekoder;
+    return dekodery().najszybszy();
 }

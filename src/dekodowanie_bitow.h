@@ -2,6 +2,8 @@
 // runs everywhere, and faster ways for processors that offer them.
 #pragma once
 
+#include "sposoby.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,13 +15,8 @@ using Dekoder = int* (*)(const std::uint64_t* slowa, std::size_t ile, std::uint3
 
 inline constexpr std::size_t zapas_dekodera = 16;
 
-struct SposobDekodowania {
-    const char* nazwa;
-    Dekoder dekoder;
-};
-
-// Every way this processor can run, the plain one first.
-std::span<const SposobDekodowania> dostepne_dekodery();
+// Every way this processor can run, the plain one first, the fastest last.
+std::span<const Sposob<Dekoder>> dostepne_dekodery();
 
 // The fastest of them, chosen once, when first asked for.
 Dekoder najlepszy_dekoder();

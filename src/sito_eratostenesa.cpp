@@ -61,7 +61,7 @@ void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::
 
 } // namespace
 
-std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
+std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przebieg)
 {
     if (n <= 1) {
         return {};
@@ -93,7 +93,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     std::vector<int> bufor(miejsca_zbierania);
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
         const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
-        wpisz_wzorce(a.data(), od, ile);
+        wpisz_wzorce(a.data(), od, ile, przebieg);
         for (std::size_t b = 0; b < ile; b += slowa_bloku) {
             const std::size_t koniec_bloku = std::min(ile, b + slowa_bloku);
             male.wysiej(a.data() + b, (od + b) * bity_slowa, (od + koniec_bloku) * bity_slowa);
@@ -115,5 +115,5 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_z_dekoderem(n, najlepszy_dekoder());
+    return sito_ze_sposobami(n, najlepszy_dekoder(), najlepszy_przebieg_wzorcow());
 }

@@ -140,37 +140,35 @@ __attribute__((target("avx512f"))) void przebieg_avx512(Slowo* a, std::uint64_t 
 }
 #endif
 
-struct Przebiegi {
-    std::array<SposobWzorcow, 3> sposoby{};
-    std::size_t ile = 0;
+using Przebiegi = ListaSposobow<PrzebiegWzorcow, 3>;
 
-    // From the slowest to the fastest.
-    Przebiegi()
-    {
-        sposoby.at(ile++) = {"zwykly", przebieg_zwykly};
+Przebiegi wypisz_przebiegi()
+{
+    Przebiegi p;
+    p.dodaj("zwykly", przebieg_zwykly);
 #ifdef SITO_AVX
-        const CechyProcesora& c = cechy_procesora();
-        if (c.avx2) {
-            sposoby.at(ile++) = {"avx2", przebieg_avx2};
-        }
-        if (c.avx512f) {
-            sposoby.at(ile++) = {"avx512", przebieg_avx512};
-        }
-#endif
+    const CechyProcesora& c = cechy_procesora();
+    if (c.avx2) {
+        p.dodaj("avx2", przebieg_avx2);
     }
-};
+    if (c.avx512f) {
+        p.dodaj("avx512", przebieg_avx512);
+    }
+#endif
+    return p;
+}
 
 const Przebiegi& przebiegi()
 {
-    static const Przebiegi p;
+    static const Przebiegi p = wypisz_przebiegi();
     return p;
 }
 
 } // namespace
 
-void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow przebieg)
 {
-    dostepne_przebiegi_wzorcow().back().wpisz(a, od, ile);
+    przebieg(a, od, ile);
     if (od == 0 && ile > 0) {
         // The pass cleared the primes of the patterns themselves and kept
         // 1; all of them lie in the first word.
@@ -184,8 +182,12 @@ void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
     }
 }
 
-std::span<const SposobWzorcow> dostepne_przebiegi_wzorcow()
+std::span<const Sposob<PrzebiegWzorcow>> dostepne_przebiegi_wzorcow()
 {
-    const Przebiegi& p = przebiegi();
-    return {p.sposoby.data(), p.ile};
+    return przebiegi().wszystkie();
+}
+
+PrzebiegWzorcow najlepszy_przebieg_wzorcow()
+{
+    return przebiegi().najszybszy();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "slowo.h"
+#include "sposoby.h"
 
 #include <array>
 #include <cstddef>
@@ -18,17 +19,18 @@ inline constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
 // table.
 inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 
-// Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
-// multiples of the primes up to 61 (but those primes) cleared.
-void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile);
-
 // One way of combining the pattern and the tables into words [od, od + ile)
-// (the primes themselves cleared and 1 kept, as the words repeat).
-struct SposobWzorcow {
-    const char* nazwa;
-    void (*wpisz)(Slowo* a, std::uint64_t od, std::size_t ile);
-};
+// of the flags at `a` (the primes themselves cleared and 1 kept, as the
+// words repeat).
+using PrzebiegWzorcow = void (*)(Slowo* a, std::uint64_t od, std::size_t ile);
 
-// Every way this processor can run, the plain one first, the fastest last;
-// wpisz_wzorce uses the fastest.
-std::span<const SposobWzorcow> dostepne_przebiegi_wzorcow();
+// Every way this processor can run, the plain one first, the fastest last.
+std::span<const Sposob<PrzebiegWzorcow>> dostepne_przebiegi_wzorcow();
+
+// The fastest of them, chosen once, when first asked for.
+PrzebiegWzorcow najlepszy_przebieg_wzorcow();
+
+// Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
+// multiples of the primes up to 61 (but those primes) cleared, by the way
+// `przebieg`.
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow przebieg);

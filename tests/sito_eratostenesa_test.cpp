@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-void PrintTo(const SposobDekodowania& s, std::ostream* os)
+void PrintTo(const Sposob<Dekoder>& s, std::ostream* os)
 {
     *os << s.nazwa;
 }
@@ -286,7 +286,7 @@ std::vector<int> numbers_of_bits(const std::vector<std::uint64_t>& words, std::u
     return numbers;
 }
 
-class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
+class Decoder : public ::testing::TestWithParam<Sposob<Dekoder>> {};
 
 TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 {
@@ -308,7 +308,7 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
     for (const std::uint32_t base : {0U, 1U << 20, static_cast<std::uint32_t>(INT_MAX) + 1 - 64 * 4005}) {
         const std::vector<int> expected = numbers_of_bits(words, base);
         std::vector<int> got(words.size() * 64 + zapas_dekodera);
-        const int* got_end = GetParam().dekoder(words.data(), words.size(), base, got.data());
+        const int* got_end = GetParam().funkcja(words.data(), words.size(), base, got.data());
         got.resize(static_cast<std::size_t>(got_end - got.data()));
         EXPECT_EQ(got, expected) << "base " << base;
     }
@@ -317,7 +317,7 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 {
     for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_EQ(sito_z_dekoderem(n, GetParam().dekoder), reference_primes(n)) << "n = " << n;
+        EXPECT_EQ(sito_ze_sposobami(n, GetParam().funkcja, najlepszy_przebieg_wzorcow()), reference_primes(n)) << "n = " << n;
     }
 }
 
@@ -328,11 +328,11 @@ INSTANTIATE_TEST_SUITE_P(Available, Decoder,
 // Through the whole sieve at the top bound: the count, the last prime, and
 // two sums of the list (one weighted by position, so that order counts),
 // computed once with the plain sieve of reference_primes.h.
-class DecoderSlow : public ::testing::TestWithParam<SposobDekodowania> {};
+class DecoderSlow : public ::testing::TestWithParam<Sposob<Dekoder>> {};
 
 TEST_P(DecoderSlow, ListsEveryPrimeUpToTheTop)
 {
-    const std::vector<int> wynik = sito_z_dekoderem(INT_MAX, GetParam().dekoder);
+    const std::vector<int> wynik = sito_ze_sposobami(INT_MAX, GetParam().funkcja, najlepszy_przebieg_wzorcow());
     std::uint64_t sum = 0;
     std::uint64_t weighted = 0;
     for (std::size_t i = 0; i < wynik.size(); ++i) {

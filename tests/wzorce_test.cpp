@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-void PrintTo(const SposobWzorcow& s, std::ostream* os)
+void PrintTo(const Sposob<PrzebiegWzorcow>& s, std::ostream* os)
 {
     *os << s.nazwa;
 }
@@ -39,7 +39,7 @@ std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
 // words and nothing past them: from the start, across the end of the
 // pattern's period (15015 words), in part stretches and at the top of the
 // range.
-class PatternPass : public ::testing::TestWithParam<SposobWzorcow> {};
+class PatternPass : public ::testing::TestWithParam<Sposob<PrzebiegWzorcow>> {};
 
 TEST_P(PatternPass, WritesTheWordsOfNumbersCoprimeToThePrimesUpTo61)
 {
@@ -51,7 +51,7 @@ TEST_P(PatternPass, WritesTheWordsOfNumbersCoprimeToThePrimesUpTo61)
                  {7, 257}};
     for (const auto& c : cases) {
         std::vector<Slowo> got(c.ile + 1, sentinel);
-        GetParam().wpisz(got.data(), c.od, c.ile);
+        GetParam().funkcja(got.data(), c.od, c.ile);
         EXPECT_EQ(got.back(), sentinel) << "written past the end: od " << c.od << ", ile " << c.ile;
         got.pop_back();
         EXPECT_EQ(got, expected_words(c.od, c.ile)) << "od " << c.od << ", ile " << c.ile;
