@@ -37,11 +37,15 @@ void MalePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
         const std::uint64_t p = s.p;
         std::uint64_t j = s.nastepna - poczatek;
         unsigned kolo = s.kolo;
-        // Up to the start of a turn of the wheel (k = 1 mod 30) ...
-        while (kolo != 0 && j < dlugosc) {
+        // One multiple, and on to the next place on the wheel.
+        const auto krok = [&] {
             skresl(a, j);
             j += p * kroki_kola[kolo]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
             kolo = (kolo + 1) % 8;
+        };
+        // Up to the start of a turn of the wheel (k = 1 mod 30) ...
+        while (kolo != 0 && j < dlugosc) {
+            krok();
         }
         // ... whole turns of eight multiples, 30p apart ...
         if (kolo == 0) {
@@ -58,9 +62,7 @@ void MalePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec
         }
         // ... and the rest of the range.
         while (j < dlugosc) {
-            skresl(a, j);
-            j += p * kroki_kola[kolo]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
-            kolo = (kolo + 1) % 8;
+            krok();
         }
         s.nastepna = poczatek + j;
         s.kolo = kolo;
