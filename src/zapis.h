@@ -9,14 +9,9 @@
 // How much is gathered before a write. Files and pipes take large blocks.
 // A terminal takes smaller ones: a few screens a write, so that the first
 // screen shows at once and Ctrl-C stops the listing within a write; line by
-// line it would cost many times the time. A benchmark build may choose
-// another size (SITO_BLOK_TERMINALA_KIB) to compare them.
+// line it would cost many times the time.
 inline constexpr std::size_t blok_pliku = std::size_t{1} << 20;
-#ifdef SITO_BLOK_TERMINALA_KIB
-inline constexpr std::size_t blok_terminala = std::size_t{SITO_BLOK_TERMINALA_KIB} << 10;
-#else
 inline constexpr std::size_t blok_terminala = std::size_t{64} << 10;
-#endif
 
 // Writes `naglowek` (a whole line, its line end included), then each number
 // of `liczby` in decimal on a line of its own, to descriptor `fd`. Lines are
