@@ -3,35 +3,92 @@
 // finds memory the other has already touched. Prints the seconds it took
 // and what it found.
 //
-// Usage: sieve_once sito|primesieve BOUND
+// The sieve's ways of writing the patterns and of collecting can be named,
+// so that each way this processor can run is timed, not only the one the
+// sieve would choose: `sito:DECODER:PATTERN`, with the names of
+// dostepne_dekodery() and dostepne_przebiegi_wzorcow() (`sieve_once ways`
+// lists them).
+//
+// Usage: sieve_once sito|sito:DECODER:PATTERN|primesieve BOUND
+//        sieve_once ways
 
 #include "sito_eratostenesa.h"
+#include "sito_eratostenesa_wewnetrzne.h"
 
 #include <primesieve.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+namespace {
+
+int usage()
+{
+    std::fputs("usage: sieve_once sito|sito:DECODER:PATTERN|primesieve BOUND\n       sieve_once ways\n", stderr);
+    return 2;
+}
+
+template <typename Sposoby> void print_names(const char* what, const Sposoby& sposoby)
+{
+    std::printf("%s:", what);
+    for (const auto& s : sposoby) {
+        std::printf(" %s", s.nazwa);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: sieve_once sito|primesieve BOUND\n", stderr);
-        return 2;
+    if (argc == 2 && std::string_view(argv[1]) == "ways") {
+        print_names("decoders", dostepne_dekodery());
+        print_names("patterns", dostepne_przebiegi_wzorcow());
+        return 0;
     }
-    const std::string_view which = argv[1];
+    if (argc != 3) {
+        return usage();
+    }
+    const std::string which = argv[1];
     const int n = std::atoi(argv[2]);
     primesieve::set_num_threads(1);
 
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<int> primes;
+    std::function<std::vector<int>()> sieve;
     if (which == "sito") {
-        primes = Sito_Eratostenesa(n);
+        sieve = [n] { return Sito_Eratostenesa(n); };
+    } else if (which == "primesieve") {
+        sieve = [n] {
+            std::vector<int> primes;
+            primesieve::generate_primes(n, &primes);
+            return primes;
+        };
+    } else if (which.starts_with("sito:") && which.find(':', 5) != std::string::npos) {
+        const std::size_t colon = which.find(':', 5);
+        // Looked up before the clock starts, as the sieve itself does once.
+        Dekoder dekoder = nullptr;
+        for (const auto& s : dostepne_dekodery()) {
+            dekoder = which.substr(5, colon - 5) == s.nazwa ? s.funkcja : dekoder;
+        }
+        PrzebiegWzorcow przebieg = nullptr;
+        for (const auto& s : dostepne_przebiegi_wzorcow()) {
+            przebieg = which.substr(colon + 1) == s.nazwa ? s.funkcja : przebieg;
+        }
+        if (dekoder == nullptr || przebieg == nullptr) {
+            std::fprintf(stderr, "sieve_once: %s: no such way on this processor\n", which.c_str());
+            return usage();
+        }
+        sieve = [n, dekoder, przebieg] { return sito_ze_sposobami(n, dekoder, przebieg); };
     } else {
-        primesieve::generate_primes(n, &primes);
+        return usage();
     }
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<int> primes = sieve();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
     std::printf("%.6f %zu %d\n", took.count(), primes.size(), primes.empty() ? 0 : primes.back());

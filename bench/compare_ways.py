@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""A/B of two ways of doing one job, beside an A/A control, in fresh processes.
+
+Each round runs A, B and A again, each in a process of its own, the order
+turning from round to round, and takes two ratios: B to A (the A/B) and A's
+second run to its first (the A/A control: how far two runs of the same
+thing differ here). A way is worth keeping only where its A/B lies beyond
+the spread of the A/A. The table gives the medians of the times and of the
+per-round ratios, with their quartiles. Its header says what was measured
+and on what.
+
+Two kinds of A and B:
+- sieve: two ways of the sieve alone, as bench/sieve_once names them
+  (`sito:DECODER:PATTERN`; `sieve_once ways` lists those this processor
+  runs), timed by sieve_once around the one call;
+- program: two builds of the whole program, each listing the primes up to
+  the bound through a pipe into cat, timed from start to end.
+
+Usage: bench/compare_ways.py sieve build-bench/bench/sieve_once WAY_A WAY_B [--bounds N ...] [--rounds N]
+       bench/compare_ways.py program BUILD_A/sito BUILD_B/sito [--bounds N ...] [--rounds N]
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import time
+
+from machine import header, spread
+
+
+def sieve_run(program, way, bound):
+    out = subprocess.run([program, way, str(bound)], check=True, capture_output=True, text=True).stdout.split()
+    return float(out[0]), (int(out[1]), int(out[2]))
+
+
+def program_run(program, bound):
+    t0 = time.perf_counter()
+    done = subprocess.run(["sh", "-c", f"echo {bound} | {program} | cksum"], check=True, capture_output=True)
+    return time.perf_counter() - t0, done.stdout
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("kind", choices=["sieve", "program"])
+    parser.add_argument("subject", nargs="+",
+                        help="sieve: sieve_once, way A, way B; program: build A, build B")
+    parser.add_argument("--bounds", type=int, nargs="+", default=[10**9, 2147483647])
+    parser.add_argument("--rounds", type=int, default=11)
+    args = parser.parse_args()
+
+    if args.kind == "sieve":
+        if len(args.subject) != 3:
+            parser.error("sieve takes sieve_once, way A and way B")
+        program, a, b = args.subject
+        program = os.path.abspath(program)
+        run = lambda which, bound: sieve_run(program, which, bound)  # noqa: E731
+        label = program
+    else:
+        if len(args.subject) != 2:
+            parser.error("program takes build A and build B")
+        a, b = (os.path.abspath(p) for p in args.subject)
+        run = program_run
+        label = a
+
+    print(header(label))
+    print(f"- A: `{a}`\n- B: `{b}`\n")
+    print("| bound | median times A / B / A again (s) | A/B: B / A | quartiles | A/A: A again / A | quartiles |")
+    print("|---:|---:|---:|---:|---:|---:|")
+    runs = [("a", a), ("b", b), ("a again", a)]
+    for bound in args.bounds:
+        times = {name: [] for name, _ in runs}
+        b_to_a, a_a = [], []
+        for r in range(args.rounds):
+            turn = r % len(runs)
+            found = {}
+            for name, which in runs[turn:] + runs[:turn]:
+                t, found[name] = run(which, bound)
+                times[name].append(t)
+            if len(set(found.values())) != 1:
+                raise SystemExit(f"bound {bound}: A and B found different primes: {found}")
+            b_to_a.append(times["b"][-1] / times["a"][-1])
+            a_a.append(times["a again"][-1] / times["a"][-1])
+        m = {name: statistics.median(t) for name, t in times.items()}
+        ratio, quartiles = spread(b_to_a)
+        ratio_aa, quartiles_aa = spread(a_a)
+        print(f"| {bound} | {m['a']:.3f} / {m['b']:.3f} / {m['a again']:.3f} | {ratio} | {quartiles} "
+              f"| {ratio_aa} | {quartiles_aa} |", flush=True)
+
+
+if __name__ == "__main__":
+    main()
