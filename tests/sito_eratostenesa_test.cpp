@@ -317,7 +317,8 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 {
     for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_EQ(sito_ze_sposobami(n, GetParam().funkcja, najlepszy_przebieg_wzorcow()), reference_primes(n)) << "n = " << n;
+        EXPECT_EQ(sito_ze_sposobami(n, GetParam().funkcja, najlepszy_przebieg_wzorcow()), reference_primes(n))
+            << "n = " << n;
     }
 }
 
