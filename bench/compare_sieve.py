@@ -16,7 +16,7 @@ import argparse
 import statistics
 import subprocess
 
-from machine import header, spread
+from machine import alternate, header, spread
 
 BOUNDS = [10**8, 10**9, 2147483647]
 
@@ -37,18 +37,9 @@ def main():
     print("|---:|---|---:|---:|---:|")
     runs = [("sito", "sito"), ("primesieve", "primesieve"), ("sito again", "sito")]
     for bound in BOUNDS:
-        times = {name: [] for name, _ in runs}
-        to_primesieve, a_a = [], []
-        for r in range(args.rounds):
-            turn = r % len(runs)
-            found = {}
-            for name, which in runs[turn:] + runs[:turn]:
-                t, found[name] = once(args.program, which, bound)
-                times[name].append(t)
-            if len(set(found.values())) != 1:
-                raise SystemExit(f"bound {bound}: the lists differ: {found}")
-            to_primesieve.append(times["sito"][-1] / times["primesieve"][-1])
-            a_a.append(times["sito again"][-1] / times["sito"][-1])
+        times = alternate(runs, args.rounds, lambda which: once(args.program, which, bound))
+        to_primesieve = [a / b for a, b in zip(times["sito"], times["primesieve"])]
+        a_a = [a / b for a, b in zip(times["sito again"], times["sito"])]
         median = {name: statistics.median(t) for name, t in times.items()}
         ratio, quartiles = spread(to_primesieve)
         print(f"| {bound} | Sito_Eratostenesa / generate_primes | {median['sito']:.3f} / {median['primesieve']:.3f} "

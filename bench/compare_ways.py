@@ -26,7 +26,7 @@ import statistics
 import subprocess
 import time
 
-from machine import header, spread
+from machine import alternate, header, spread
 
 
 def sieve_run(program, way, bound):
@@ -69,18 +69,9 @@ def main():
     print("|---:|---:|---:|---:|---:|---:|")
     runs = [("a", a), ("b", b), ("a again", a)]
     for bound in args.bounds:
-        times = {name: [] for name, _ in runs}
-        b_to_a, a_a = [], []
-        for r in range(args.rounds):
-            turn = r % len(runs)
-            found = {}
-            for name, which in runs[turn:] + runs[:turn]:
-                t, found[name] = run(which, bound)
-                times[name].append(t)
-            if len(set(found.values())) != 1:
-                raise SystemExit(f"bound {bound}: A and B found different primes: {found}")
-            b_to_a.append(times["b"][-1] / times["a"][-1])
-            a_a.append(times["a again"][-1] / times["a"][-1])
+        times = alternate(runs, args.rounds, lambda which: run(which, bound))
+        b_to_a = [x / y for x, y in zip(times["b"], times["a"])]
+        a_a = [x / y for x, y in zip(times["a again"], times["a"])]
         m = {name: statistics.median(t) for name, t in times.items()}
         ratio, quartiles = spread(b_to_a)
         ratio_aa, quartiles_aa = spread(a_a)

@@ -107,3 +107,20 @@ def spread(ratios):
         return f"{statistics.median(ratios):.3f}", "-"
     q = statistics.quantiles(ratios, n=4)
     return f"{statistics.median(ratios):.3f}", f"{q[0]:.3f}-{q[2]:.3f}"
+
+
+def alternate(runs, rounds, run):
+    """Times each of `runs` (name, what) once a round, the order turning from
+    round to round, so that a slow spell of a shared machine hits them all
+    alike. `run(what)` gives the time and what was found, which must be the
+    same for all. Returns each name's times, a round an entry."""
+    times = {name: [] for name, _ in runs}
+    for r in range(rounds):
+        turn = r % len(runs)
+        found = {}
+        for name, what in runs[turn:] + runs[:turn]:
+            t, found[name] = run(what)
+            times[name].append(t)
+        if len(set(found.values())) != 1:
+            raise SystemExit(f"they found different primes: {found}")
+    return times

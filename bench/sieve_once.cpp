@@ -5,9 +5,8 @@
 //
 // The sieve's ways of writing the patterns and of collecting can be named,
 // so that each way this processor can run is timed, not only the one the
-// sieve would choose: `sito:DECODER:PATTERN`, with the names of
-// dostepne_dekodery() and dostepne_przebiegi_wzorcow() (`sieve_once ways`
-// lists them).
+// sieve would choose: `sito:DECODER:PATTERN`, with the names listed by
+// dekodery() and przebiegi_wzorcow() (`sieve_once ways` prints them).
 //
 // Usage: sieve_once sito|sito:DECODER:PATTERN|primesieve BOUND
 //        sieve_once ways
@@ -47,8 +46,8 @@ template <typename Sposoby> void print_names(const char* what, const Sposoby& sp
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::string_view(argv[1]) == "ways") {
-        print_names("decoders", dostepne_dekodery());
-        print_names("patterns", dostepne_przebiegi_wzorcow());
+        print_names("decoders", dekodery().wszystkie());
+        print_names("patterns", przebiegi_wzorcow().wszystkie());
         return 0;
     }
     if (argc != 3) {
@@ -71,11 +70,11 @@ int main(int argc, char** argv)
         const std::size_t colon = which.find(':', 5);
         // Looked up before the clock starts, as the sieve itself does once.
         Dekoder dekoder = nullptr;
-        for (const auto& s : dostepne_dekodery()) {
+        for (const auto& s : dekodery().wszystkie()) {
             dekoder = which.substr(5, colon - 5) == s.nazwa ? s.funkcja : dekoder;
         }
         PrzebiegWzorcow przebieg = nullptr;
-        for (const auto& s : dostepne_przebiegi_wzorcow()) {
+        for (const auto& s : przebiegi_wzorcow().wszystkie()) {
             przebieg = which.substr(colon + 1) == s.nazwa ? s.funkcja : przebieg;
         }
         if (dekoder == nullptr || przebieg == nullptr) {
