@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 // Writes at `cel`, in order, the numbers whose bits are set in `ile` words
 // at `slowa` (bit k of word w stands for baza + 64w + k), and returns their
@@ -15,8 +14,7 @@ using Dekoder = int* (*)(const std::uint64_t* slowa, std::size_t ile, std::uint3
 
 inline constexpr std::size_t zapas_dekodera = 16;
 
-// Every way this processor can run, the plain one first, the fastest last.
-std::span<const Sposob<Dekoder>> dostepne_dekodery();
-
-// The fastest of them, chosen once, when first asked for.
-Dekoder najlepszy_dekoder();
+// Every way this processor can run, the plain one first, the fastest last,
+// listed once, when first asked for.
+using Dekodery = ListaSposobow<Dekoder, 4>;
+const Dekodery& dekodery();

@@ -115,5 +115,5 @@ std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przeb
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_ze_sposobami(n, najlepszy_dekoder(), najlepszy_przebieg_wzorcow());
+    return sito_ze_sposobami(n, dekodery().najszybszy(), przebiegi_wzorcow().najszybszy());
 }

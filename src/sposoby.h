@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 
 template <typename Funkcja> struct Sposob {
@@ -14,10 +15,25 @@ template <typename Funkcja> struct Sposob {
     Funkcja funkcja;
 };
 
+// A way this build has, and whether the processor can run it.
+template <typename Funkcja> struct Kandydat {
+    const char* nazwa;
+    Funkcja funkcja;
+    bool dziala;
+};
+
 template <typename Funkcja, std::size_t Najwiecej> class ListaSposobow {
 public:
-    // Adds a way faster than every one listed before it.
-    constexpr void dodaj(const char* nazwa, Funkcja funkcja) { sposoby_.at(ile_++) = {nazwa, funkcja}; }
+    // The candidates the processor can run, given from the slowest to the
+    // fastest.
+    constexpr ListaSposobow(std::initializer_list<Kandydat<Funkcja>> kandydaci)
+    {
+        for (const Kandydat<Funkcja>& k : kandydaci) {
+            if (k.dziala) {
+                sposoby_.at(ile_++) = {k.nazwa, k.funkcja};
+            }
+        }
+    }
 
     [[nodiscard]] constexpr std::span<const Sposob<Funkcja>> wszystkie() const { return {sposoby_.data(), ile_}; }
 

@@ -140,30 +140,6 @@ __attribute__((target("avx512f"))) void przebieg_avx512(Slowo* a, std::uint64_t 
 }
 #endif
 
-using Przebiegi = ListaSposobow<PrzebiegWzorcow, 3>;
-
-Przebiegi wypisz_przebiegi()
-{
-    Przebiegi p;
-    p.dodaj("zwykly", przebieg_zwykly);
-#ifdef SITO_AVX
-    const CechyProcesora& c = cechy_procesora();
-    if (c.avx2) {
-        p.dodaj("avx2", przebieg_avx2);
-    }
-    if (c.avx512f) {
-        p.dodaj("avx512", przebieg_avx512);
-    }
-#endif
-    return p;
-}
-
-const Przebiegi& przebiegi()
-{
-    static const Przebiegi p = wypisz_przebiegi();
-    return p;
-}
-
 } // namespace
 
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow przebieg)
@@ -182,12 +158,14 @@ void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow p
     }
 }
 
-std::span<const Sposob<PrzebiegWzorcow>> dostepne_przebiegi_wzorcow()
+const PrzebiegiWzorcow& przebiegi_wzorcow()
 {
-    return przebiegi().wszystkie();
-}
-
-PrzebiegWzorcow najlepszy_przebieg_wzorcow()
-{
-    return przebiegi().najszybszy();
+    static const PrzebiegiWzorcow lista{{
+        {"zwykly", przebieg_zwykly, true},
+#ifdef SITO_AVX
+        {"avx2", przebieg_avx2, cechy_procesora().avx2},
+        {"avx512", przebieg_avx512, cechy_procesora().avx512f},
+#endif
+    }};
+    return lista;
 }

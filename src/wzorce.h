@@ -24,11 +24,10 @@ inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31,
 // words repeat).
 using PrzebiegWzorcow = void (*)(Slowo* a, std::uint64_t od, std::size_t ile);
 
-// Every way this processor can run, the plain one first, the fastest last.
-std::span<const Sposob<PrzebiegWzorcow>> dostepne_przebiegi_wzorcow();
-
-// The fastest of them, chosen once, when first asked for.
-PrzebiegWzorcow najlepszy_przebieg_wzorcow();
+// Every way this processor can run, the plain one first, the fastest last,
+// listed once, when first asked for.
+using PrzebiegiWzorcow = ListaSposobow<PrzebiegWzorcow, 3>;
+const PrzebiegiWzorcow& przebiegi_wzorcow();
 
 // Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
 // multiples of the primes up to 61 (but those primes) cleared, by the way

@@ -317,13 +317,13 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 {
     for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_EQ(sito_ze_sposobami(n, GetParam().funkcja, najlepszy_przebieg_wzorcow()), reference_primes(n))
+        EXPECT_EQ(sito_ze_sposobami(n, GetParam().funkcja, przebiegi_wzorcow().najszybszy()), reference_primes(n))
             << "n = " << n;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Available, Decoder,
-                         ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
+                         ::testing::ValuesIn(dekodery().wszystkie().begin(), dekodery().wszystkie().end()),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 
 // Through the whole sieve at the top bound: the count, the last prime, and
@@ -333,7 +333,7 @@ class DecoderSlow : public ::testing::TestWithParam<Sposob<Dekoder>> {};
 
 TEST_P(DecoderSlow, ListsEveryPrimeUpToTheTop)
 {
-    const std::vector<int> wynik = sito_ze_sposobami(INT_MAX, GetParam().funkcja, najlepszy_przebieg_wzorcow());
+    const std::vector<int> wynik = sito_ze_sposobami(INT_MAX, GetParam().funkcja, przebiegi_wzorcow().najszybszy());
     std::uint64_t sum = 0;
     std::uint64_t weighted = 0;
     for (std::size_t i = 0; i < wynik.size(); ++i) {
@@ -347,7 +347,7 @@ TEST_P(DecoderSlow, ListsEveryPrimeUpToTheTop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Available, DecoderSlow,
-                         ::testing::ValuesIn(dostepne_dekodery().begin(), dostepne_dekodery().end()),
+                         ::testing::ValuesIn(dekodery().wszystkie().begin(), dekodery().wszystkie().end()),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace

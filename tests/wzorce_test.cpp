@@ -59,7 +59,8 @@ TEST_P(PatternPass, WritesTheWordsOfNumbersCoprimeToThePrimesUpTo61)
 }
 
 INSTANTIATE_TEST_SUITE_P(Available, PatternPass,
-                         ::testing::ValuesIn(dostepne_przebiegi_wzorcow().begin(), dostepne_przebiegi_wzorcow().end()),
+                         ::testing::ValuesIn(przebiegi_wzorcow().wszystkie().begin(),
+                                             przebiegi_wzorcow().wszystkie().end()),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace
