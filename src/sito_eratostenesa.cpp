@@ -43,11 +43,15 @@ std::vector<std::uint32_t> wysiewane_pierwsze(unsigned r)
     return pierwsze;
 }
 
-// Room for the numbers of slowa_zbierania words, and the decoder's overrun.
-constexpr std::size_t miejsca_zbierania = slowa_zbierania * bity_slowa + zapas_dekodera;
+// Room for the numbers of `slowa` words decoded at once (at most
+// slowa_zbierania), and the decoder's overrun.
+constexpr std::size_t miejsca_zbierania(std::uint64_t slowa)
+{
+    return std::min<std::uint64_t>(slowa, slowa_zbierania) * bity_slowa + zapas_dekodera;
+}
 
 // Appends to `wynik` the numbers whose flags are set in the segment,
-// decoded a stretch at a time at `bufor` (miejsca_zbierania entries).
+// decoded a stretch at a time at `bufor` (miejsca_zbierania(ile) entries).
 void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::vector<int>& wynik, Dekoder dekoder,
             int* bufor)
 {
@@ -90,7 +94,7 @@ std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przeb
     // program runs in a small stack, and a shortage of memory shows before
     // any of the listing is written.
     std::vector<Slowo> a(std::min<std::uint64_t>(slowa_segmentu, liczba_slow));
-    std::vector<int> bufor(miejsca_zbierania);
+    std::vector<int> bufor(miejsca_zbierania(liczba_slow));
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
         const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
         wpisz_wzorce(a.data(), od, ile, przebieg);

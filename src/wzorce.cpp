@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -23,15 +24,21 @@ constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 // after its period to cover one, so a stretch reads 13 contiguous runs.
 constexpr std::size_t slowa_odcinka = 256;
 
-// The flag words of every small pattern, built once and only read afterwards.
+// The flag words of every small pattern, built on first use and only read
+// afterwards. The pattern is built only as far as a bound needs: a small
+// bound reads a few of its words, and building the whole period would be
+// most of the program's work at start.
 struct Wzorce {
+    // The pattern holds words [0, zasieg) and the repeat of a stretch after
+    // them; zasieg is the whole period once a bound needs it.
+    std::size_t zasieg;
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
 
     // Built a period at a time from each prime's own words, the periods
-    // repeated by copying whole runs: the program starts at once for small
-    // bounds.
-    Wzorce() : wzorzec(slowa_wzorca + slowa_odcinka, ~Slowo{0})
+    // repeated by copying whole runs.
+    explicit Wzorce(std::uint64_t slowa)
+        : zasieg(std::min<std::uint64_t>(slowa, slowa_wzorca)), wzorzec(zasieg + slowa_odcinka, ~Slowo{0})
     {
         // The flags built so far repeat every `okres` words.
         std::size_t okres = 1;
@@ -39,9 +46,10 @@ struct Wzorce {
             const std::size_t okres_p = p / std::gcd(p, unsigned{bity_slowa});
             const std::vector<Slowo> slowa_p = slowa_wielokrotnosci(p, okres_p);
             const std::size_t nowy_okres = std::lcm(okres, okres_p);
-            powtorz(wzorzec, okres, nowy_okres);
-            for (std::size_t w = 0; w < nowy_okres; w += okres_p) {
-                for (std::size_t i = 0; i < okres_p; ++i) {
+            const std::size_t do_ = std::min(nowy_okres, wzorzec.size());
+            powtorz(wzorzec, okres, do_);
+            for (std::size_t w = 0; w < do_; w += okres_p) {
+                for (std::size_t i = 0; i < okres_p && w + i < do_; ++i) {
                     wzorzec[w + i] &= slowa_p[i];
                 }
             }
@@ -78,10 +86,16 @@ struct Wzorce {
     }
 };
 
-const Wzorce& wzorce()
+// The patterns for words [0, slowa) of the flags, or for every word once
+// that reaches the whole period: built again only when a larger bound needs
+// more than the last one. The sieve runs on one thread.
+const Wzorce& wzorce(std::uint64_t slowa)
 {
-    static const Wzorce w;
-    return w;
+    static std::optional<Wzorce> w;
+    if (!w || w->zasieg < std::min<std::uint64_t>(slowa, slowa_wzorca)) {
+        w.emplace(slowa);
+    }
+    return *w;
 }
 
 // `ile` words at `cel`, each the AND of the pattern's word and the twelve
@@ -100,7 +114,7 @@ SITO_WSTAW inline void polacz(Slowo* __restrict cel, const Slowo* wz,
 // The pattern and all twelve tables in one pass, one store per word.
 SITO_WSTAW inline void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    const Wzorce& w = wzorce();
+    const Wzorce& w = wzorce(od + ile);
     std::size_t przesuniecie_wzorca = od % slowa_wzorca;
     std::array<std::size_t, pierwsze_tablic.size()> przesuniecia{};
     for (std::size_t t = 0; t < przesuniecia.size(); ++t) {
