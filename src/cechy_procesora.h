@@ -12,7 +12,8 @@ struct CechyProcesora {
     bool avx512_vbmi2 = false;
 };
 
-// Asked of the processor once, on first call, and not at start-up: under a
-// virtual machine each question can take microseconds, which small bounds
-// need not pay. Everything false where the question cannot be asked.
+// Asked of the processor once, on the sieve's first call, not at start-up:
+// under a virtual machine each question can take microseconds, and a run
+// that lists nothing (a bound of 1 or less) asks none. Everything false
+// where the question cannot be asked.
 const CechyProcesora& cechy_procesora();
