@@ -10,9 +10,8 @@ spawn to exit once all it wrote has been read. Each round gives the medians
 and the ratio of every program to primesieve; the last line gives the
 median of the rounds' ratios.
 
-Several builds may be compared at once, for instance the terminal block
-sizes built by the bench preset (build-bench/bench/sito_blok_16 and so on,
-build-bench/sito being the 64 KiB of the program itself).
+Several builds may be compared at once, for instance the program before
+and after a change to its writing.
 
 Usage: bench/compare_terminal.py build/sito [more builds...] [--bound 10000000] [--runs 11] [--rounds 5]
 """
