@@ -71,19 +71,9 @@ int blad_zapisu()
 // at a time from anything else (the rest stays for the next reader).
 OdczytLiczby odczytaj_granice()
 {
-    SposobOdczytu sposob = SposobOdczytu::po_bajcie;
-    switch (platforma::rodzaj_wejscia(wejscie)) {
-    case platforma::RodzajWejscia::terminal:
-        sposob = SposobOdczytu::wierszami;
-        break;
-    case platforma::RodzajWejscia::plik:
-        sposob = SposobOdczytu::blokami;
-        break;
-    case platforma::RodzajWejscia::inne:
-        break;
-    }
     return odczytaj_liczbe(
-        sposob, [](char* cel, std::size_t ile) { return platforma::czytaj(wejscie, cel, ile); },
+        platforma::rodzaj_wejscia(wejscie),
+        [](char* cel, std::size_t ile) { return platforma::czytaj(wejscie, cel, ile); },
         [](std::size_t bajty) { return platforma::cofnij(wejscie, bajty); });
 }
 

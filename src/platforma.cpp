@@ -215,13 +215,14 @@ bool zamknij(int fd)
 
 #endif
 
-std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile)
+std::optional<std::size_t> czytaj(int fd, char* cel, std::size_t ile)
 {
     const std::ptrdiff_t przeczytane = powtarzaj(Kierunek::odczyt, fd, [&] { return czytaj_raz(fd, cel, ile); });
     if (przeczytane < 0) {
         porazka();
+        return std::nullopt;
     }
-    return przeczytane;
+    return static_cast<std::size_t>(przeczytane);
 }
 
 bool zapisz_calosc(int fd, std::string_view tekst)
