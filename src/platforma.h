@@ -16,9 +16,10 @@ inline constexpr std::string_view koniec_wiersza = "\r\n";
 inline constexpr std::string_view koniec_wiersza = "\n";
 #endif
 
-// Makes standard output take bytes as they are (no line-end translation),
-// once, before anything is written.
-void przygotuj_wyjscie();
+// Makes the standard streams take and give bytes as they are (no line-end
+// translation: the program writes koniec_wiersza itself), once, before
+// anything is read or written.
+void przygotuj_strumienie();
 
 // Reads up to `ile` bytes from `fd` into `cel`, waiting for them when the
 // descriptor is non-blocking. Returns how many were read, 0 at the end of
@@ -62,7 +63,8 @@ void zajmij_pamiec(void* poczatek, std::size_t bajty);
 bool zamknij(int fd);
 
 // A short Polish phrase (plain ASCII) for the last failure of the calls
-// above; a reason without a phrase of its own is given by its number.
+// above; a reason without a phrase of its own is given by its number (on
+// Windows, the system's own number where it has no errno value).
 const char* opis_bledu();
 
 } // namespace platforma
