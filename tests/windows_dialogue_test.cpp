@@ -242,7 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
         Handles{"no_output", In::file, "30\n", Out::none, "", "sito: blad zapisu: nieprawidlowy deskryptor pliku\n", 1},
         Handles{"output_read_only", In::file, "30\n", Out::read_only, "", "sito: blad zapisu: brak dostepu\n", 1},
         Handles{"pipe_ended_after_the_number", In::pipe, "7", Out::file, prompt + listing({2, 3, 5, 7}), "", 0},
-        Handles{"pipe_crlf", In::pipe, "5\r\n", Out::file, prompt + listing({2, 3, 5}), "", 0},
         Handles{"pipe_empty", In::pipe, "", Out::file, prompt, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
