@@ -42,12 +42,12 @@ constexpr auto wiersz_pytania = wiersz<dlugosc_wiersza(pytanie)>(pytanie);
 constexpr auto wiersz_naglowka = wiersz<dlugosc_wiersza(naglowek)>(naglowek);
 
 // Reports a failure on standard error as "sito: <komunikat><szczegol>" and
-// gives the exit status for it. Takes no memory from the heap, so that it
-// works when memory has run out.
+// this system's line end, and gives the exit status for it. Takes no memory
+// from the heap, so that it works when memory has run out.
 int blad(std::string_view komunikat, std::string_view szczegol = {})
 {
     std::array<char, 256> tekst{};
-    const std::array<std::string_view, 4> czesci = {"sito: ", komunikat, szczegol, "\n"};
+    const std::array<std::string_view, 4> czesci = {"sito: ", komunikat, szczegol, platforma::koniec_wiersza};
     std::size_t dlugosc = 0;
     for (const std::string_view czesc : czesci) {
         const std::size_t ile = std::min(czesc.size(), tekst.size() - dlugosc);
@@ -71,25 +71,15 @@ int blad_zapisu()
 // at a time from anything else (the rest stays for the next reader).
 OdczytLiczby odczytaj_granice()
 {
-    SposobOdczytu sposob = SposobOdczytu::po_bajcie;
-    switch (platforma::rodzaj_wejscia(wejscie)) {
-    case platforma::RodzajWejscia::terminal:
-        sposob = SposobOdczytu::wierszami;
-        break;
-    case platforma::RodzajWejscia::plik:
-        sposob = SposobOdczytu::blokami;
-        break;
-    case platforma::RodzajWejscia::inne:
-        break;
-    }
     return odczytaj_liczbe(
-        sposob, [](char* cel, std::size_t ile) { return platforma::czytaj(wejscie, cel, ile); },
+        platforma::rodzaj_wejscia(wejscie),
+        [](char* cel, std::size_t ile) { return platforma::czytaj(wejscie, cel, ile); },
         [](std::size_t bajty) { return platforma::cofnij(wejscie, bajty); });
 }
 
 int dialog()
 {
-    platforma::przygotuj_wyjscie();
+    platforma::przygotuj_strumienie();
     if (!platforma::zapisz_calosc(wyjscie, std::string_view(wiersz_pytania.data(), wiersz_pytania.size()))) {
         return blad_zapisu();
     }

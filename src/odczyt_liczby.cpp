@@ -11,47 +11,54 @@
 
 namespace {
 
-bool bialy_znak(int c)
+bool bialy_znak(Bajt b)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    const unsigned char c = b.wartosc;
+    return b.rodzaj == Bajt::Rodzaj::bajt &&
+           (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r');
 }
 
-bool cyfra(int c)
+bool cyfra(Bajt b)
 {
-    return c >= '0' && c <= '9';
+    return b.rodzaj == Bajt::Rodzaj::bajt && b.wartosc >= '0' && b.wartosc <= '9';
+}
+
+bool znak(Bajt b, char z)
+{
+    return b.rodzaj == Bajt::Rodzaj::bajt && b.wartosc == static_cast<unsigned char>(z);
 }
 
 } // namespace
 
-OdczytLiczby odczytaj_liczbe(const std::function<int()>& nastepny)
+OdczytLiczby odczytaj_liczbe(const std::function<Bajt()>& nastepny)
 {
-    constexpr int nie_do_odczytu = -2;
     const auto wynik = [](OdczytLiczby::Stan stan, int wartosc = 0) { return OdczytLiczby{stan, wartosc}; };
 
-    int c = nastepny();
+    Bajt c = nastepny();
     while (bialy_znak(c)) {
         c = nastepny();
     }
-    const bool ujemna = c == '-';
-    if (c == '+' || c == '-') {
+    const bool ujemna = znak(c, '-');
+    if (znak(c, '+') || ujemna) {
         c = nastepny();
     }
     if (!cyfra(c)) {
-        return wynik(c == nie_do_odczytu ? OdczytLiczby::Stan::blad_odczytu : OdczytLiczby::Stan::brak);
+        return wynik(c.rodzaj == Bajt::Rodzaj::blad_odczytu ? OdczytLiczby::Stan::blad_odczytu
+                                                            : OdczytLiczby::Stan::brak);
     }
     // Accumulated as a negative number, whose range reaches one further.
     constexpr int najmniejsza = std::numeric_limits<int>::min();
     int ujemna_wartosc = 0;
     bool poza = false;
     for (; cyfra(c); c = nastepny()) {
-        const int d = c - '0';
+        const int d = c.wartosc - '0';
         if (ujemna_wartosc < (najmniejsza + d) / 10) {
             poza = true;
         } else {
             ujemna_wartosc = ujemna_wartosc * 10 - d;
         }
     }
-    if (c == nie_do_odczytu) {
+    if (c.rodzaj == Bajt::Rodzaj::blad_odczytu) {
         return wynik(OdczytLiczby::Stan::blad_odczytu);
     }
     if (ujemna) {
@@ -64,28 +71,33 @@ OdczytLiczby odczytaj_liczbe(const std::function<int()>& nastepny)
     return wynik(OdczytLiczby::Stan::liczba, -ujemna_wartosc);
 }
 
-OdczytLiczby odczytaj_liczbe(SposobOdczytu sposob, const std::function<std::ptrdiff_t(char*, std::size_t)>& czytaj,
+OdczytLiczby odczytaj_liczbe(platforma::RodzajWejscia rodzaj,
+                             const std::function<std::optional<std::size_t>(char*, std::size_t)>& czytaj,
                              const std::function<bool(std::size_t)>& cofnij)
 {
+    using platforma::RodzajWejscia;
     // A terminal's line is at most 4096 bytes on Linux, 1024 on macOS and
     // the BSDs, so one read takes all of it.
-    const std::size_t rozmiar = sposob == SposobOdczytu::po_bajcie   ? 1
-                                : sposob == SposobOdczytu::wierszami ? std::size_t{4096}
-                                                                     : std::size_t{1} << 16;
+    const std::size_t rozmiar = rodzaj == RodzajWejscia::inne       ? 1
+                                : rodzaj == RodzajWejscia::terminal ? std::size_t{4096}
+                                                                    : std::size_t{1} << 16;
     // On the heap: the program runs in a small stack.
     std::vector<char> bufor(rozmiar);
     std::size_t wziete = 0;
     std::size_t przeczytane = 0;
-    const auto nastepny = [&]() -> int {
+    const auto nastepny = [&]() -> Bajt {
         if (wziete == przeczytane) {
-            const std::ptrdiff_t ile = czytaj(bufor.data(), bufor.size());
-            if (ile <= 0) {
-                return ile < 0 ? -2 : -1;
+            const std::optional<std::size_t> ile = czytaj(bufor.data(), bufor.size());
+            if (!ile) {
+                return {Bajt::Rodzaj::blad_odczytu};
+            }
+            if (*ile == 0) {
+                return {Bajt::Rodzaj::koniec};
             }
             wziete = 0;
-            przeczytane = static_cast<std::size_t>(ile);
+            przeczytane = *ile;
         }
-        return static_cast<unsigned char>(bufor[wziete++]);
+        return {Bajt::Rodzaj::bajt, static_cast<unsigned char>(bufor[wziete++])};
     };
     const OdczytLiczby odczyt = odczytaj_liczbe(nastepny);
     // Where lines end in CR LF, a file is read as bytes, not as text, so
@@ -93,14 +105,15 @@ OdczytLiczby odczytaj_liczbe(SposobOdczytu sposob, const std::function<std::ptrd
     // its LF too, as reading the file as text would, and the next reader
     // starts on the next line.
     constexpr bool cr_lf = platforma::koniec_wiersza == "\r\n";
+    const bool plik = rodzaj == RodzajWejscia::plik;
     const bool liczba = odczyt.stan == OdczytLiczby::Stan::liczba || odczyt.stan == OdczytLiczby::Stan::poza_zakresem;
-    if (cr_lf && sposob == SposobOdczytu::blokami && liczba && wziete > 0 && bufor[wziete - 1] == '\r') {
-        const int c = nastepny();
-        if (c >= 0 && c != '\n') {
+    if (cr_lf && plik && liczba && wziete > 0 && bufor[wziete - 1] == '\r') {
+        const Bajt c = nastepny();
+        if (c.rodzaj == Bajt::Rodzaj::bajt && c.wartosc != '\n') {
             --wziete;
         }
     }
-    if (sposob == SposobOdczytu::blokami && odczyt.stan != OdczytLiczby::Stan::blad_odczytu && przeczytane > wziete &&
+    if (plik && odczyt.stan != OdczytLiczby::Stan::blad_odczytu && przeczytane > wziete &&
         !cofnij(przeczytane - wziete)) {
         return {OdczytLiczby::Stan::blad_odczytu, 0};
     }

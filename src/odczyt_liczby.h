@@ -2,8 +2,11 @@
 // taken from the input in the way its kind allows.
 #pragma once
 
+#include "platforma.h"
+
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 struct OdczytLiczby {
     enum class Stan {
@@ -16,27 +19,29 @@ struct OdczytLiczby {
     int wartosc = 0;
 };
 
-// Takes bytes one at a time from `nastepny` (which returns the byte, -1 at
-// the end of the input, or -2 when the input cannot be read): skips leading
-// white space (blanks, tabs, line ends, vertical tabs, form feeds and
-// carriage returns), reads an optional sign and decimal digits, and stops at
-// the first byte that cannot continue the number. That byte is taken, the
-// rest is left.
-OdczytLiczby odczytaj_liczbe(const std::function<int()>& nastepny);
-
-// How the input is read around the bytes the number takes.
-enum class SposobOdczytu {
-    po_bajcie, // one byte a read: what follows stays for the next reader
-    wierszami, // a terminal: each read takes what the terminal hands over
-               // (a line); what is left of it after the number is dropped,
-               // so no part of the typed answer reaches the next reader
-    blokami    // a regular file: read ahead in large blocks, and what was
-               // read past the taken bytes is given back by `cofnij`
+// What the input gives next: a byte, the end of the input, or a failure
+// to read it.
+struct Bajt {
+    enum class Rodzaj { bajt, koniec, blad_odczytu };
+    Rodzaj rodzaj = Rodzaj::koniec;
+    unsigned char wartosc = 0; // the byte, when there is one
 };
 
-// Reads the bound with `czytaj` (as platforma::czytaj on the input: the
-// count read, 0 at the end, -1 on a failure). In every way the value is the
-// same and the bytes taken are those odczytaj_liczbe takes; a failure to
-// give bytes back is a failure to read.
-OdczytLiczby odczytaj_liczbe(SposobOdczytu sposob, const std::function<std::ptrdiff_t(char*, std::size_t)>& czytaj,
+// Takes bytes one at a time from `nastepny`: skips leading white space
+// (blanks, tabs, line ends, vertical tabs, form feeds and carriage returns),
+// reads an optional sign and decimal digits, and stops at the first byte
+// that cannot continue the number. That byte is taken, the rest is left.
+OdczytLiczby odczytaj_liczbe(const std::function<Bajt()>& nastepny);
+
+// Reads the bound from an input of the kind `rodzaj` with `czytaj` (as
+// platforma::czytaj on the input: the count read, 0 at the end, nothing on
+// a failure): a byte a read from a pipe, so that what follows stays for the
+// next reader; a read a line from a terminal, what is left of the line after
+// the number dropped, so that no part of the typed answer reaches the next
+// reader; large blocks from a regular file, what was read past the taken
+// bytes given back by `cofnij`. In every way the value is the same and the
+// bytes taken are those odczytaj_liczbe takes; a failure to give bytes back
+// is a failure to read.
+OdczytLiczby odczytaj_liczbe(platforma::RodzajWejscia rodzaj,
+                             const std::function<std::optional<std::size_t>(char*, std::size_t)>& czytaj,
                              const std::function<bool(std::size_t)>& cofnij);

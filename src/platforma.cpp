@@ -15,6 +15,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX // NOLINT(cppcoreguidelines-macro-usage)
+#endif
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -33,12 +37,19 @@ namespace platforma {
 
 namespace {
 
-// The reason for the last failure, kept as errno is, for the message.
-int ostatni_blad = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// The reason for a failure: an errno value, or a code of the system's own
+// that has no errno value (on Windows), which is shown by its number.
+struct Blad {
+    long long numer = 0;
+    bool kod_systemu = false;
+};
+
+// The reason for the last failure, for the message.
+Blad ostatni_blad; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool porazka()
 {
-    ostatni_blad = errno;
+    ostatni_blad = {errno, false};
     return false;
 }
 
@@ -46,20 +57,96 @@ enum class Kierunek { odczyt, zapis };
 
 #ifdef _WIN32
 
-// One call of the C library each: how many bytes went, or -1 with errno set.
-unsigned porcja(std::size_t ile)
+// Windows' reasons for failing to read or write, as the errno values whose
+// phrases say the same. The C library's _read and _write make several of
+// them "invalid argument" (a pipe whose reader has gone among them), so the
+// system is called directly.
+struct BladWindows {
+    DWORD kod;
+    int numer;
+};
+
+constexpr std::array bledy_windows = {
+    BladWindows{ERROR_INVALID_HANDLE, EBADF},
+    BladWindows{ERROR_ACCESS_DENIED, EACCES},
+    BladWindows{ERROR_NO_DATA, EPIPE}, // writing to a pipe that is being closed
+    BladWindows{ERROR_BROKEN_PIPE, EPIPE},
+    BladWindows{ERROR_PIPE_NOT_CONNECTED, EPIPE}, // as Wine reports a pipe of the host
+    BladWindows{ERROR_HANDLE_DISK_FULL, ENOSPC},
+    BladWindows{ERROR_DISK_FULL, ENOSPC},
+    BladWindows{ERROR_FILE_TOO_LARGE, EFBIG},
+    BladWindows{ERROR_WRITE_PROTECT, EROFS},
+    BladWindows{ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    BladWindows{ERROR_OUTOFMEMORY, ENOMEM},
+    BladWindows{ERROR_READ_FAULT, EIO},
+    BladWindows{ERROR_WRITE_FAULT, EIO},
+    BladWindows{ERROR_IO_DEVICE, EIO},
+    BladWindows{ERROR_NETNAME_DELETED, ECONNRESET},
+    BladWindows{ERROR_INVALID_PARAMETER, EINVAL},
+};
+
+// Keeps Windows' reason `kod` for the message, as its errno value where
+// there is one, and gives -1 with errno set, as the C library's calls do.
+std::ptrdiff_t porazka_windows(DWORD kod)
 {
-    return static_cast<unsigned>(std::min<std::size_t>(ile, INT_MAX));
+    const auto* const b =
+        std::find_if(bledy_windows.begin(), bledy_windows.end(), [&](const BladWindows& b) { return b.kod == kod; });
+    if (b != bledy_windows.end()) {
+        errno = b->numer;
+        porazka();
+    } else {
+        errno = 0;
+        ostatni_blad = {static_cast<long long>(kod), true};
+    }
+    return -1;
 }
 
+// The system's handle of descriptor `fd`: none where the descriptor is
+// closed or the process was started without that stream.
+HANDLE uchwyt(int fd)
+{
+    const std::intptr_t h = ::_get_osfhandle(fd);
+    return h == -1 || h == -2 || h == 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(h);
+}
+
+// One call each, as many bytes as a call takes.
+DWORD porcja(std::size_t ile)
+{
+    return static_cast<DWORD>(std::min<std::size_t>(ile, INT_MAX));
+}
+
+// Bytes as they are, from a file, a pipe or a console alike: a CR is white
+// space to the reader, and a number ended by CR in a file takes its LF too
+// (odczyt_liczby.cpp).
 std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
 {
-    return ::_read(fd, cel, porcja(ile));
+    const HANDLE h = uchwyt(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        return porazka_windows(ERROR_INVALID_HANDLE);
+    }
+    DWORD przeczytane = 0;
+    if (::ReadFile(h, cel, porcja(ile), &przeczytane, nullptr) != 0) {
+        return static_cast<std::ptrdiff_t>(przeczytane);
+    }
+    const DWORD kod = ::GetLastError();
+    // A pipe whose writer has gone has ended, as on other systems.
+    if (kod == ERROR_BROKEN_PIPE || kod == ERROR_HANDLE_EOF) {
+        return 0;
+    }
+    return porazka_windows(kod);
 }
 
 std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile)
 {
-    return ::_write(fd, dane, porcja(ile));
+    const HANDLE h = uchwyt(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        return porazka_windows(ERROR_INVALID_HANDLE);
+    }
+    DWORD zapisane = 0;
+    if (::WriteFile(h, dane, porcja(ile), &zapisane, nullptr) != 0) {
+        return static_cast<std::ptrdiff_t>(zapisane);
+    }
+    return porazka_windows(::GetLastError());
 }
 
 // Descriptors of the C library on Windows are never non-blocking.
@@ -70,14 +157,23 @@ bool przeczekaj(Kierunek /*kierunek*/, int /*fd*/)
 
 #else
 
+// One call each: how many bytes went, or -1 with the reason kept.
 std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
 {
-    return ::read(fd, cel, ile);
+    const std::ptrdiff_t przeczytane = ::read(fd, cel, ile);
+    if (przeczytane < 0) {
+        porazka();
+    }
+    return przeczytane;
 }
 
 std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile)
 {
-    return ::write(fd, dane, ile);
+    const std::ptrdiff_t zapisane = ::write(fd, dane, ile);
+    if (zapisane < 0) {
+        porazka();
+    }
+    return zapisane;
 }
 
 // When the failure in errno only means "not now" (a non-blocking
@@ -111,10 +207,14 @@ template <typename Raz> std::ptrdiff_t powtarzaj(Kierunek kierunek, int fd, Raz 
 
 #ifdef _WIN32
 
-void przygotuj_wyjscie()
+void przygotuj_strumienie()
 {
-    // Lines already end in CR LF; the C library must not add another CR.
-    (void)::_setmode(1, _O_BINARY);
+    // Reading and writing go to the system directly, but the C library's
+    // mode is said all the same: bytes as they are, every line end written
+    // by the program itself.
+    for (const int fd : {0, 1, 2}) {
+        (void)::_setmode(fd, _O_BINARY);
+    }
 }
 
 bool jest_terminalem(int fd)
@@ -129,10 +229,6 @@ RodzajWejscia rodzaj_wejscia(int fd)
     }
     struct _stat64 stan {};
     if (::_fstat64(fd, &stan) == 0 && (stan.st_mode & _S_IFMT) == _S_IFREG && ::_lseeki64(fd, 0, SEEK_CUR) >= 0) {
-        // The offset counts the file's bytes, so they are read as they are:
-        // a CR is white space to the reader, and a number ended by CR takes
-        // its LF too (odczyt_liczby.cpp).
-        (void)::_setmode(fd, _O_BINARY);
         return RodzajWejscia::plik;
     }
     return RodzajWejscia::inne;
@@ -154,7 +250,7 @@ bool zamknij(int fd)
 
 #else
 
-void przygotuj_wyjscie() {}
+void przygotuj_strumienie() {}
 
 bool jest_terminalem(int fd)
 {
@@ -215,13 +311,13 @@ bool zamknij(int fd)
 
 #endif
 
-std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile)
+std::optional<std::size_t> czytaj(int fd, char* cel, std::size_t ile)
 {
     const std::ptrdiff_t przeczytane = powtarzaj(Kierunek::odczyt, fd, [&] { return czytaj_raz(fd, cel, ile); });
     if (przeczytane < 0) {
-        porazka();
+        return std::nullopt;
     }
-    return przeczytane;
+    return static_cast<std::size_t>(przeczytane);
 }
 
 bool zapisz_calosc(int fd, std::string_view tekst)
@@ -230,7 +326,7 @@ bool zapisz_calosc(int fd, std::string_view tekst)
         const std::ptrdiff_t zapisane =
             powtarzaj(Kierunek::zapis, fd, [&] { return zapisz_raz(fd, tekst.data(), tekst.size()); });
         if (zapisane < 0) {
-            return porazka();
+            return false;
         }
         if (zapisane == 0) {
             // Nothing taken and no reason given: retrying would spin.
@@ -291,11 +387,11 @@ constexpr std::array opisy_bledow = {
 // the pointer to it outlives the call.
 std::array<char, 48> nieznany_blad{}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// The phrase for the error number `numer` (an errno value).
-const char* opis_numeru(int numer)
+// The phrase for the reason `blad`.
+const char* opis(Blad blad)
 {
     for (const OpisBledu& o : opisy_bledow) {
-        if (o.numer == numer) {
+        if (!blad.kod_systemu && o.numer == blad.numer) {
             return o.opis;
         }
     }
@@ -303,7 +399,7 @@ const char* opis_numeru(int numer)
     std::copy(poczatek.begin(), poczatek.end(), nieznany_blad.begin());
     char* const liczba = nieznany_blad.data() + poczatek.size();
     // Leaves room for the closing zero, which the array already holds.
-    char* const koniec = std::to_chars(liczba, nieznany_blad.data() + nieznany_blad.size() - 1, numer).ptr;
+    char* const koniec = std::to_chars(liczba, nieznany_blad.data() + nieznany_blad.size() - 1, blad.numer).ptr;
     *koniec = '\0';
     return nieznany_blad.data();
 }
@@ -312,7 +408,7 @@ const char* opis_numeru(int numer)
 
 const char* opis_bledu()
 {
-    return opis_numeru(ostatni_blad);
+    return opis(ostatni_blad);
 }
 
 } // namespace platforma

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace platforma {
@@ -15,14 +16,15 @@ inline constexpr std::string_view koniec_wiersza = "\r\n";
 inline constexpr std::string_view koniec_wiersza = "\n";
 #endif
 
-// Makes standard output take bytes as they are (no line-end translation),
-// once, before anything is written.
-void przygotuj_wyjscie();
+// Makes the standard streams take and give bytes as they are (no line-end
+// translation: the program writes koniec_wiersza itself), once, before
+// anything is read or written.
+void przygotuj_strumienie();
 
 // Reads up to `ile` bytes from `fd` into `cel`, waiting for them when the
 // descriptor is non-blocking. Returns how many were read, 0 at the end of
-// the input, or -1 on a failure, with the reason kept for opis_bledu().
-std::ptrdiff_t czytaj(int fd, char* cel, std::size_t ile);
+// the input, or nothing on a failure, with the reason kept for opis_bledu().
+std::optional<std::size_t> czytaj(int fd, char* cel, std::size_t ile);
 
 // Writes all of `tekst` to `fd`: short writes are resumed, interrupted ones
 // retried, and a descriptor that is full for now (non-blocking) is waited
@@ -33,10 +35,12 @@ bool zapisz_calosc(int fd, std::string_view tekst);
 // Whether `fd` is a terminal (a console) that someone is watching.
 bool jest_terminalem(int fd);
 
-// What an input descriptor is, for how it may be read: a terminal hands
-// over a line a read, a regular file can be read ahead and the offset set
-// back, anything else (a pipe, a socket) only gives up what is read.
-enum class RodzajWejscia { terminal, plik, inne };
+// What an input descriptor is, for how it may be read.
+enum class RodzajWejscia {
+    terminal, // hands over a line a read
+    plik,     // a regular file: can be read ahead and the offset set back
+    inne      // a pipe, a socket: only gives up what is read
+};
 RodzajWejscia rodzaj_wejscia(int fd);
 
 // Sets the offset of the regular file at `fd` back by `bajty`, so that the
@@ -59,7 +63,8 @@ void zajmij_pamiec(void* poczatek, std::size_t bajty);
 bool zamknij(int fd);
 
 // A short Polish phrase (plain ASCII) for the last failure of the calls
-// above; a reason without a phrase of its own is given by its number.
+// above; a reason without a phrase of its own is given by its number (on
+// Windows, the system's own number where it has no errno value).
 const char* opis_bledu();
 
 } // namespace platforma

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -16,6 +17,16 @@
 namespace {
 
 using Stan = OdczytLiczby::Stan;
+using platforma::RodzajWejscia;
+
+// The byte at `at` of `text`, or the end of the input after it.
+Bajt byte_of(const std::string& text, std::size_t at)
+{
+    if (at < text.size()) {
+        return {Bajt::Rodzaj::bajt, static_cast<unsigned char>(text[at])};
+    }
+    return {Bajt::Rodzaj::koniec};
+}
 
 struct Case {
     const char* name;
@@ -36,10 +47,7 @@ TEST_P(ReadingTheBound, ReadsTheNumberAndLeavesTheRest)
 {
     const Case& c = GetParam();
     std::size_t taken = 0;
-    const OdczytLiczby odczyt = odczytaj_liczbe([&]() -> int {
-        const std::size_t at = taken++;
-        return at < c.input.size() ? static_cast<unsigned char>(c.input[at]) : -1;
-    });
+    const OdczytLiczby odczyt = odczytaj_liczbe([&] { return byte_of(c.input, taken++); });
     EXPECT_EQ(odczyt.stan, c.stan);
     EXPECT_EQ(odczyt.wartosc, c.wartosc);
     EXPECT_EQ(taken, c.taken);
@@ -76,7 +84,7 @@ TEST(ReadingTheBoundFailure, UnreadableInputIsAnError)
     for (const std::string before : {"", "  ", "12"}) {
         std::size_t at = 0;
         const OdczytLiczby odczyt = odczytaj_liczbe(
-            [&]() -> int { return at < before.size() ? static_cast<unsigned char>(before[at++]) : -2; });
+            [&]() -> Bajt { return at < before.size() ? byte_of(before, at++) : Bajt{Bajt::Rodzaj::blad_odczytu}; });
         EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << '"' << before << '"';
     }
 }
@@ -90,7 +98,7 @@ struct Source {
     std::size_t position = 0;
     std::size_t reads = 0;
 
-    std::ptrdiff_t read(char* to, std::size_t room)
+    std::size_t read(char* to, std::size_t room)
     {
         ++reads;
         std::size_t n = std::min(room, data.size() - position);
@@ -100,28 +108,28 @@ struct Source {
         }
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(position), n, to);
         position += n;
-        return static_cast<std::ptrdiff_t>(n);
+        return n;
     }
 };
 
-OdczytLiczby read_from(Source& source, SposobOdczytu sposob)
+OdczytLiczby read_from(Source& source, RodzajWejscia rodzaj)
 {
     return odczytaj_liczbe(
-        sposob, [&](char* to, std::size_t room) { return source.read(to, room); },
+        rodzaj, [&](char* to, std::size_t room) { return std::optional(source.read(to, room)); },
         [&](std::size_t back) {
             source.position -= back;
             return true;
         });
 }
 
-const char* way_name(SposobOdczytu sposob)
+const char* way_name(RodzajWejscia rodzaj)
 {
-    switch (sposob) {
-    case SposobOdczytu::po_bajcie:
+    switch (rodzaj) {
+    case RodzajWejscia::inne:
         return "pipe";
-    case SposobOdczytu::wierszami:
+    case RodzajWejscia::terminal:
         return "terminal";
-    case SposobOdczytu::blokami:
+    case RodzajWejscia::plik:
         return "file";
     }
     return "";
@@ -130,14 +138,14 @@ const char* way_name(SposobOdczytu sposob)
 // Every way reads the same value. A pipe and a file leave the input just
 // after the bytes taken; a terminal's reader drops the rest of the line the
 // number ended in, so the next reader starts at the next line.
-class ReadingTheBoundBuffered : public ::testing::TestWithParam<std::tuple<Case, SposobOdczytu>> {};
+class ReadingTheBoundBuffered : public ::testing::TestWithParam<std::tuple<Case, RodzajWejscia>> {};
 
 TEST_P(ReadingTheBoundBuffered, SameValueAndTheRestLeftAsTheInputAllows)
 {
-    const auto& [c, sposob] = GetParam();
-    const bool terminal = sposob == SposobOdczytu::wierszami;
+    const auto& [c, rodzaj] = GetParam();
+    const bool terminal = rodzaj == RodzajWejscia::terminal;
     Source source{c.input, terminal};
-    const OdczytLiczby odczyt = read_from(source, sposob);
+    const OdczytLiczby odczyt = read_from(source, rodzaj);
     EXPECT_EQ(odczyt.stan, c.stan);
     EXPECT_EQ(odczyt.wartosc, c.wartosc);
     const std::size_t taken = std::min(c.taken, c.input.size());
@@ -151,8 +159,8 @@ TEST_P(ReadingTheBoundBuffered, SameValueAndTheRestLeftAsTheInputAllows)
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReadingTheBoundBuffered,
                          ::testing::Combine(::testing::ValuesIn(cases()),
-                                            ::testing::Values(SposobOdczytu::po_bajcie, SposobOdczytu::wierszami,
-                                                              SposobOdczytu::blokami)),
+                                            ::testing::Values(RodzajWejscia::inne, RodzajWejscia::terminal,
+                                                              RodzajWejscia::plik)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + way_name(std::get<1>(info.param));
                          });
@@ -162,7 +170,7 @@ TEST(ReadingTheBoundTerminal, TheTypedLineGoesWithTheNumber)
 {
     for (const std::string line : {"7abc\n", "1 000 000\n", "5 echo X\n", "30   \t \n", "\n\n  12\n"}) {
         Source source{line + "next\n", true};
-        const OdczytLiczby odczyt = read_from(source, SposobOdczytu::wierszami);
+        const OdczytLiczby odczyt = read_from(source, RodzajWejscia::terminal);
         EXPECT_EQ(odczyt.stan, Stan::liczba) << line;
         EXPECT_EQ(source.data.substr(source.position), "next\n") << line;
     }
@@ -173,7 +181,7 @@ TEST(ReadingTheBoundTerminal, TheTypedLineGoesWithTheNumber)
 TEST(ReadingTheBoundFile, LongInputIsReadInBlocks)
 {
     Source source{std::string(1000000, ' ') + "30\nREST\n"};
-    const OdczytLiczby odczyt = read_from(source, SposobOdczytu::blokami);
+    const OdczytLiczby odczyt = read_from(source, RodzajWejscia::plik);
     EXPECT_EQ(odczyt.stan, Stan::liczba);
     EXPECT_EQ(odczyt.wartosc, 30);
     EXPECT_EQ(source.data.substr(source.position), "REST\n");
@@ -189,7 +197,7 @@ TEST(ReadingTheBoundFile, CrLfAfterTheNumberAsTheSystemEndsLines)
     const std::string rest = "20\r\n";
     for (const std::string& before : {std::string("10\r"), std::string(65534, ' ') + "10\r"}) {
         Source source{before + "\n" + rest};
-        const OdczytLiczby odczyt = read_from(source, SposobOdczytu::blokami);
+        const OdczytLiczby odczyt = read_from(source, RodzajWejscia::plik);
         EXPECT_EQ(odczyt.wartosc, 10);
         EXPECT_EQ(source.data.substr(source.position), cr_lf ? rest : "\n" + rest) << before.size();
     }
@@ -199,27 +207,27 @@ TEST(ReadingTheBoundFile, CrLfAfterTheNumberAsTheSystemEndsLines)
 // whose offset cannot be set back, are failures to read.
 TEST(ReadingTheBoundFailure, BufferedFailuresAreErrors)
 {
-    for (const SposobOdczytu sposob : {SposobOdczytu::wierszami, SposobOdczytu::blokami}) {
+    for (const RodzajWejscia rodzaj : {RodzajWejscia::terminal, RodzajWejscia::plik}) {
         for (const std::string before : {"", "  ", "12"}) {
             bool first = true;
             const OdczytLiczby odczyt = odczytaj_liczbe(
-                sposob,
-                [&](char* to, std::size_t room) -> std::ptrdiff_t {
+                rodzaj,
+                [&](char* to, std::size_t room) -> std::optional<std::size_t> {
                     if (!first || before.empty()) {
-                        return -1;
+                        return std::nullopt;
                     }
                     first = false;
                     const std::size_t n = std::min(room, before.size());
                     std::copy_n(before.begin(), n, to);
-                    return static_cast<std::ptrdiff_t>(n);
+                    return n;
                 },
                 [](std::size_t) { return true; });
-            EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << way_name(sposob) << " \"" << before << '"';
+            EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << way_name(rodzaj) << " \"" << before << '"';
         }
     }
     Source source{"30\nREST\n"};
     const OdczytLiczby odczyt = odczytaj_liczbe(
-        SposobOdczytu::blokami, [&](char* to, std::size_t room) { return source.read(to, room); },
+        RodzajWejscia::plik, [&](char* to, std::size_t room) { return std::optional(source.read(to, room)); },
         [](std::size_t) { return false; });
     EXPECT_EQ(odczyt.stan, Stan::blad_odczytu);
 }

@@ -1,6 +1,8 @@
 // The program built for Windows, run through the command interpreter with
 // its standard streams in files: the same exchanges as everywhere, with
-// every line end of its output CR LF.
+// every line end of its output CR LF. Then started with standard streams
+// that fail (pipes with no reader, missing or one-way handles), to see that
+// it gives Windows' reason, not the C library's guess.
 
 #include "dialogue_cases.h"
 
@@ -13,6 +15,7 @@
 #include <string>
 
 #include <process.h>
+#include <windows.h>
 
 namespace {
 
@@ -61,5 +64,185 @@ TEST_P(WindowsDialogue, AnswersExactlyWithCrLf)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, WindowsDialogue, ::testing::ValuesIn(dialogue_exchanges()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the program is started with as standard input.
+enum class In {
+    file,       // a file holding the input
+    pipe,       // a pipe holding the input, its writer gone
+    none,       // no handle at all
+    write_only, // a file opened for writing only
+};
+
+// What the program is started with as standard output.
+enum class Out {
+    file,         // a file, which the case's expected output is checked against
+    reader_gone,  // a pipe whose reader is closed before the program starts
+    reader_quits, // a pipe whose reader takes the first line, then closes it
+    none,         // no handle at all
+    read_only,    // a file opened for reading only
+};
+
+struct Handles {
+    const char* name;
+    In in;
+    std::string input;
+    Out out;
+    std::string out_expected; // LF line ends; checked where `out` is a file
+    std::string err;          // LF line ends
+    DWORD status;
+};
+
+void PrintTo(const Handles& h, std::ostream* os)
+{
+    *os << h.name;
+}
+
+struct Started {
+    std::string out;
+    std::string err;
+    DWORD status;
+};
+
+// Starts the program with the standard handles `c` asks for, standard
+// error in a file, and waits for it.
+Started start_with(const Handles& c)
+{
+    const std::string files = ::testing::TempDir() + "sito-" + std::to_string(::_getpid()) + "-" + c.name;
+    const std::string in_path = files + "-in.txt";
+    const std::string out_path = files + "-out.txt";
+    const std::string err_path = files + "-err.txt";
+    std::ofstream(in_path, std::ios::binary) << c.input;
+    std::ofstream(out_path, std::ios::binary) << "";
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto open = [&](const std::string& path, DWORD access, DWORD disposition) {
+        const HANDLE h = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       &inherited, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
+        return h;
+    };
+    // A pipe whose end `ours` stays with this process alone.
+    const auto pipe = [&](HANDLE& reader, HANDLE& writer, HANDLE& ours) {
+        EXPECT_NE(::CreatePipe(&reader, &writer, &inherited, 0), 0);
+        EXPECT_NE(::SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0), 0);
+    };
+
+    HANDLE in = nullptr;
+    switch (c.in) {
+    case In::file:
+        in = open(in_path, GENERIC_READ, OPEN_EXISTING);
+        break;
+    case In::pipe: {
+        HANDLE writer = nullptr;
+        pipe(in, writer, writer);
+        DWORD written = 0;
+        EXPECT_NE(::WriteFile(writer, c.input.data(), static_cast<DWORD>(c.input.size()), &written, nullptr), 0);
+        ::CloseHandle(writer);
+        break;
+    }
+    case In::none:
+        break;
+    case In::write_only:
+        in = open(in_path, GENERIC_WRITE, OPEN_EXISTING);
+        break;
+    }
+    HANDLE out = nullptr;
+    HANDLE reader = nullptr;
+    switch (c.out) {
+    case Out::file:
+        out = open(out_path, GENERIC_WRITE, CREATE_ALWAYS);
+        break;
+    case Out::reader_gone:
+    case Out::reader_quits:
+        pipe(reader, out, reader);
+        if (c.out == Out::reader_gone) {
+            ::CloseHandle(reader);
+            reader = nullptr;
+        }
+        break;
+    case Out::none:
+        break;
+    case Out::read_only:
+        out = open(out_path, GENERIC_READ, OPEN_EXISTING);
+        break;
+    }
+    const HANDLE err = open(err_path, GENERIC_WRITE, CREATE_ALWAYS);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    std::string command = "\"" SITO_PATH "\"";
+    const BOOL started =
+        ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    EXPECT_NE(started, 0) << ::GetLastError();
+    for (const HANDLE h : {in, out, err}) {
+        if (h != nullptr && h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+        }
+    }
+    Started r{"", "", 0};
+    if (reader != nullptr) {
+        // The first line, then the reader goes while the listing is written.
+        std::string line;
+        char byte = 0;
+        DWORD got = 0;
+        while (line.find('\n') == std::string::npos && ::ReadFile(reader, &byte, 1, &got, nullptr) != 0 && got == 1) {
+            line += byte;
+        }
+        ::CloseHandle(reader);
+        r.out = line;
+    }
+    if (started != 0) {
+        EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        EXPECT_NE(::GetExitCodeProcess(process.hProcess, &r.status), 0);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process.hThread);
+    }
+    if (c.out == Out::file) {
+        r.out = read_file(out_path);
+    }
+    r.err = read_file(err_path);
+    for (const std::string& file : {in_path, out_path, err_path}) {
+        std::remove(file.c_str());
+    }
+    return r;
+}
+
+class WindowsStreams : public ::testing::TestWithParam<Handles> {};
+
+// Each failure with its own reason, on a line ended by CR LF and nothing
+// else; the end of a pipe whose writer has gone is the end of the input.
+TEST_P(WindowsStreams, GiveTheSystemsReason)
+{
+    const Handles& c = GetParam();
+    const Started r = start_with(c);
+    if (c.out == Out::file) {
+        EXPECT_EQ(r.out, with_crlf(c.out_expected));
+    }
+    if (c.out == Out::reader_quits) {
+        EXPECT_EQ(r.out, with_crlf(prompt_line));
+    }
+    EXPECT_EQ(r.err, with_crlf(c.err));
+    EXPECT_EQ(r.status, c.status);
+}
+
+const std::string prompt(prompt_line);
+const std::string broken_pipe = "sito: blad zapisu: przerwany potok\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, WindowsStreams,
+    ::testing::Values(
+        Handles{"reader_gone", In::file, "30\n", Out::reader_gone, "", broken_pipe, 1},
+        Handles{"reader_quits_after_the_question", In::file, "10000000\n", Out::reader_quits, "", broken_pipe, 1},
+        Handles{"no_input", In::none, "", Out::file, prompt, "sito: blad odczytu: nieprawidlowy deskryptor pliku\n", 1},
+        Handles{"input_write_only", In::write_only, "30\n", Out::file, prompt, "sito: blad odczytu: brak dostepu\n", 1},
+        Handles{"no_output", In::file, "30\n", Out::none, "", "sito: blad zapisu: nieprawidlowy deskryptor pliku\n", 1},
+        Handles{"output_read_only", In::file, "30\n", Out::read_only, "", "sito: blad zapisu: brak dostepu\n", 1},
+        Handles{"pipe_ended_after_the_number", In::pipe, "7", Out::file, prompt + listing({2, 3, 5, 7}), "", 0},
+        Handles{"pipe_empty", In::pipe, "", Out::file, prompt, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
