@@ -1,6 +1,6 @@
 // The listing formatted into one buffer of whole lines: the last four digits
-// of a number from a table of digit pairs, the part above them only when it
-// changes, and the buffer written each time it holds a block.
+// of a number from a table, the part above them only when it changes, and
+// the buffer written each time it holds a block.
 
 #include "zapis.h"
 
@@ -14,11 +14,14 @@
 
 namespace {
 
-// "00" to "99", two characters each.
-constexpr std::array<std::array<char, 2>, 100> dwie_cyfry = [] {
-    std::array<std::array<char, 2>, 100> t{};
+// "0000" to "9999", four characters each. One whole entry is set a step,
+// which keeps the building within what any compiler evaluates at compile
+// time by default.
+constexpr std::array<std::array<char, 4>, 10000> cztery_cyfry = [] {
+    std::array<std::array<char, 4>, 10000> t{};
     for (std::size_t d = 0; d < t.size(); ++d) {
-        t.at(d) = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10)};
+        t.at(d) = {static_cast<char>('0' + d / 1000), static_cast<char>('0' + d / 100 % 10),
+                   static_cast<char>('0' + d / 10 % 10), static_cast<char>('0' + d % 10)};
     }
     return t;
 }();
@@ -51,8 +54,7 @@ char* zapisz_dziesietnie(char* cel, int liczba, Poczatek& poczatek)
     // the text really goes.
     std::memcpy(cel, poczatek.cyfry.data(), 8);
     cel += poczatek.dlugosc;
-    std::memcpy(cel, (dwie_cyfry.data() + dol / 100)->data(), 2);
-    std::memcpy(cel + 2, (dwie_cyfry.data() + dol % 100)->data(), 2);
+    std::memcpy(cel, (cztery_cyfry.data() + dol)->data(), 4);
     return cel + 4;
 }
 
