@@ -7,7 +7,7 @@
 #include "platforma.h"
 
 #include <limits>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -81,13 +81,17 @@ OdczytLiczby odczytaj_liczbe(platforma::RodzajWejscia rodzaj,
     const std::size_t rozmiar = rodzaj == RodzajWejscia::inne       ? 1
                                 : rodzaj == RodzajWejscia::terminal ? std::size_t{4096}
                                                                     : std::size_t{1} << 16;
-    // On the heap: the program runs in a small stack.
-    std::vector<char> bufor(rozmiar);
+    // On the heap: the program runs in a small stack. Left as it comes, not
+    // cleared as a vector's would be: a read fills what is used, and a short
+    // input touches one page of it.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays)
+    const auto pamiec = std::make_unique_for_overwrite<char[]>(rozmiar);
+    char* const bufor = pamiec.get();
     std::size_t wziete = 0;
     std::size_t przeczytane = 0;
     const auto nastepny = [&]() -> Bajt {
         if (wziete == przeczytane) {
-            const std::optional<std::size_t> ile = czytaj(bufor.data(), bufor.size());
+            const std::optional<std::size_t> ile = czytaj(bufor, rozmiar);
             if (!ile) {
                 return {Bajt::Rodzaj::blad_odczytu};
             }
