@@ -270,6 +270,8 @@ TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
 // The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
 // larger one as it is.
 #ifdef F_SETPIPE_SZ
+constexpr int block_of_a_pipe = 1 << 20;
+
 // Whether this user may give a pipe the size asked for.
 bool pipe_may_be(int size)
 {
@@ -284,16 +286,24 @@ bool pipe_may_be(int size)
 }
 #endif
 
-TEST(DialogueOutput, PipeIsGrownButNeverShrunk)
+TEST(DialogueOutput, SmallPipeIsGrownToTheBlock)
 {
 #ifdef F_SETPIPE_SZ
-    const int block = 1 << 20;
-    if (!pipe_may_be(block)) {
+    if (!pipe_may_be(block_of_a_pipe)) {
         GTEST_SKIP() << "this user may not make a pipe of 1 MiB";
     }
-    const RunResult small = run_sito({.input = "30\n", .pipe_size = 4096});
-    EXPECT_EQ(small.pipe_size, block);
-    const int large = 4 << 20;
+    const RunResult r = run_sito({.input = "30\n", .pipe_size = 4096});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.pipe_size, block_of_a_pipe);
+#else
+    GTEST_SKIP() << "this system's pipes have no size to set";
+#endif
+}
+
+TEST(DialogueOutput, LargerPipeIsNeverShrunk)
+{
+#ifdef F_SETPIPE_SZ
+    const int large = 4 * block_of_a_pipe;
     if (!pipe_may_be(large)) {
         GTEST_SKIP() << "this user may not make a pipe of 4 MiB";
     }
