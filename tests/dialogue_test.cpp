@@ -441,7 +441,7 @@ TEST(DialogueEnvironment, ReaderGoingAwayEndsTheProgram)
 // ---------------------------------------------------------------------------
 // The largest bound: every prime up to 2147483647, through a pipe.
 
-TEST(DialogueSlow, LargestBoundListsEveryPrime)
+TEST(DialogueLargestBound, ListsEveryPrimeThroughAPipe)
 {
     std::string pending;
     std::size_t lines = 0;
