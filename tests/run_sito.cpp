@@ -141,19 +141,21 @@ void set_close_on_exec(int fd)
     }
 #endif
 
-#ifdef RLIMIT_AS
-    const rlimit as{setup.address_space_limit, setup.address_space_limit};
-    if (::setrlimit(RLIMIT_AS, &as) != 0) {
-        give_up(report_fd, Step::address_space_limit, 126);
-    }
-#else
+    // Only the limits asked for are set: lifting one that the test runs
+    // under (`ulimit -v`) would be refused.
     if (setup.address_space_limit != RLIM_INFINITY) {
+#ifdef RLIMIT_AS
+        const rlimit as{setup.address_space_limit, setup.address_space_limit};
+        if (::setrlimit(RLIMIT_AS, &as) != 0) {
+            give_up(report_fd, Step::address_space_limit, 126);
+        }
+#else
         errno = 0;
         give_up(report_fd, Step::no_address_space_limit, 126);
-    }
 #endif
+    }
     const rlimit fsize{setup.file_size_limit, setup.file_size_limit};
-    if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
+    if (setup.file_size_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
         give_up(report_fd, Step::file_size_limit, 126);
     }
     const rlimit stack{setup.stack_limit, setup.stack_limit};
