@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -70,6 +71,20 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
     }
 }
 
+// Standard input that another program left non-blocking, with the number
+// typed only later: the program waits for it rather than taking "nothing
+// yet" for a failure to read.
+TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
+{
+    const RunResult r = run_sito({.input = "30\n",
+                                  .stdin_pipe = true,
+                                  .stdin_nonblocking = true,
+                                  .input_delay = std::chrono::milliseconds(200)});
+    EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29}));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
 // A file is read ahead in blocks, and the next reader still starts just
 // after the number, however far into the file it lies.
 TEST(DialogueInput, FileReadAheadLeavesTheRestForTheNextReader)
@@ -125,6 +140,23 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
     EXPECT_EQ(r.exit_status, 1);
 }
 
+// The tests under a limit on memory need one that holds: where the system
+// has none, or does not enforce it, they skip. The sanitizers' shadow
+// memory does not fit under such a limit.
+class DialogueMemory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (sanitized_build()) {
+            GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
+        }
+        static const std::string unavailable = address_space_limit_unavailable();
+        if (!unavailable.empty()) {
+            GTEST_SKIP() << unavailable;
+        }
+    }
+};
+
 // Under any limit on memory the program either lists every prime and ends
 // with status 0, or writes nothing after the question, reports the shortage
 // and ends with status 1: never a partial listing, never a crash. Tells
@@ -132,6 +164,11 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
 bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 {
     const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .address_space_limit = limit});
+    if (!r.setup_failure.empty()) {
+        // The test is skipped; the caller sees IsSkipped().
+        [&] { GTEST_SKIP() << r.setup_failure; }();
+        return false;
+    }
     if (r.exit_status == 0 && !must_fail) {
         EXPECT_EQ(r.out, std::string(prompt_line) + listing(reference_primes(bound)));
         EXPECT_EQ(r.err, "");
@@ -146,11 +183,8 @@ bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 }
 
 // The list alone for the largest bound needs 401 MiB.
-TEST(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
+TEST_F(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 {
-    if (sanitized_build()) {
-        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
-    }
     expect_all_or_shortage(INT_MAX, 64U << 20, true);
 }
 
@@ -158,14 +192,14 @@ TEST(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 // steps meet each allocation of the program failing in turn. Below some
 // limit the program reports the shortage, from some limit up it lists, and
 // once it lists, every larger limit lists too.
-TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
+TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
 {
-    if (sanitized_build()) {
-        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
-    }
     constexpr rlim_t step = 256U << 10;
     rlim_t start = step;
-    while (run_sito({.input = "1\n", .address_space_limit = start}).exit_status != 0) {
+    for (RunResult r; (r = run_sito({.input = "1\n", .address_space_limit = start})).exit_status != 0;) {
+        if (!r.setup_failure.empty()) {
+            GTEST_SKIP() << r.setup_failure;
+        }
         start += step;
         ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
     }
@@ -173,7 +207,11 @@ TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
     bool listed = false;
     for (rlim_t limit = start; limit <= start + 32 * step; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
-        if (expect_all_or_shortage(1000000, limit, false)) {
+        const bool listed_here = expect_all_or_shortage(1000000, limit, false);
+        if (IsSkipped()) {
+            return;
+        }
+        if (listed_here) {
             listed = true;
         } else {
             EXPECT_FALSE(listed) << "a shortage under more memory than a limit that listed";
@@ -186,13 +224,16 @@ TEST(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
 
 // The program runs in the stack a plain program needs: 16 KiB, from the
 // smallest listing to one of many segments.
-TEST(DialogueMemory, SmallStackListsExactly)
+TEST(DialogueStack, SmallStackListsExactly)
 {
     if (sanitized_build()) {
         GTEST_SKIP() << "the sanitizers need a larger stack of their own";
     }
     for (const int bound : {30, 1000000, 100000000}) {
         const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .stack_limit = 16U << 10});
+        if (!r.setup_failure.empty()) {
+            GTEST_SKIP() << r.setup_failure;
+        }
         EXPECT_EQ(r.signal, 0) << bound;
         EXPECT_EQ(r.exit_status, 0) << bound;
         EXPECT_EQ(r.err, "") << bound;
@@ -229,6 +270,8 @@ TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
 // The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
 // larger one as it is.
 #ifdef F_SETPIPE_SZ
+constexpr int block_of_a_pipe = 1 << 20;
+
 // Whether this user may give a pipe the size asked for.
 bool pipe_may_be(int size)
 {
@@ -243,16 +286,24 @@ bool pipe_may_be(int size)
 }
 #endif
 
-TEST(DialogueOutput, PipeIsGrownButNeverShrunk)
+TEST(DialogueOutput, SmallPipeIsGrownToTheBlock)
 {
 #ifdef F_SETPIPE_SZ
-    const int block = 1 << 20;
-    if (!pipe_may_be(block)) {
+    if (!pipe_may_be(block_of_a_pipe)) {
         GTEST_SKIP() << "this user may not make a pipe of 1 MiB";
     }
-    const RunResult small = run_sito({.input = "30\n", .pipe_size = 4096});
-    EXPECT_EQ(small.pipe_size, block);
-    const int large = 4 << 20;
+    const RunResult r = run_sito({.input = "30\n", .pipe_size = 4096});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.pipe_size, block_of_a_pipe);
+#else
+    GTEST_SKIP() << "this system's pipes have no size to set";
+#endif
+}
+
+TEST(DialogueOutput, LargerPipeIsNeverShrunk)
+{
+#ifdef F_SETPIPE_SZ
+    const int large = 4 * block_of_a_pipe;
     if (!pipe_may_be(large)) {
         GTEST_SKIP() << "this user may not make a pipe of 4 MiB";
     }
@@ -390,7 +441,7 @@ TEST(DialogueEnvironment, ReaderGoingAwayEndsTheProgram)
 // ---------------------------------------------------------------------------
 // The largest bound: every prime up to 2147483647, through a pipe.
 
-TEST(DialogueSlow, LargestBoundListsEveryPrime)
+TEST(DialogueLargestBound, ListsEveryPrimeThroughAPipe)
 {
     std::string pending;
     std::size_t lines = 0;

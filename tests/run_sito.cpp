@@ -9,11 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +50,56 @@ std::string read_all(int fd)
     }
 }
 
-[[noreturn]] void child(const RunSetup& setup, int in_fd, int out_fd, int err_fd)
+// What the child failed to set up, sent to the test through a pipe that
+// closes unread when the program starts.
+enum class Step : int {
+    open_dev_full,
+    no_address_space_limit,
+    address_space_limit,
+    file_size_limit,
+    stack_limit,
+    exec
+};
+
+struct SetupReport {
+    Step step;
+    int error;
+};
+
+const char* step_name(Step step)
+{
+    switch (step) {
+    case Step::open_dev_full:
+        return "cannot open /dev/full";
+    case Step::no_address_space_limit:
+        return "this system has no limit on the address space (RLIMIT_AS)";
+    case Step::address_space_limit:
+        return "the system refuses a limit on the address space";
+    case Step::file_size_limit:
+        return "the system refuses a limit on the file size";
+    case Step::stack_limit:
+        return "the system refuses a limit on the stack";
+    case Step::exec:
+        return "cannot start the program";
+    }
+    return "?";
+}
+
+// Tells the test what failed, then ends the child. Only calls a child of a
+// fork may make.
+[[noreturn]] void give_up(int report_fd, Step step, int exit_status)
+{
+    const SetupReport report{step, errno};
+    (void)!::write(report_fd, &report, sizeof report);
+    ::_exit(exit_status);
+}
+
+void set_close_on_exec(int fd)
+{
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+[[noreturn]] void child(const RunSetup& setup, int in_fd, int out_fd, int err_fd, int report_fd)
 {
     if (setup.close_stdin) {
         ::close(0);
@@ -65,7 +117,7 @@ std::string read_all(int fd)
     case RunSetup::Out::DevFull: {
         const int full = ::open("/dev/full", O_WRONLY);
         if (full < 0 || ::dup2(full, 1) < 0) {
-            ::_exit(126);
+            give_up(report_fd, Step::open_dev_full, 126);
         }
         break;
     }
@@ -74,22 +126,41 @@ std::string read_all(int fd)
         break;
     }
     ::dup2(err_fd, 2);
+    // The report pipe alone stays open beside 0, 1 and 2, as descriptor 3,
+    // and closes as the program starts.
+    if (report_fd != 3) {
+        ::dup2(report_fd, 3);
+        report_fd = 3;
+    }
+    set_close_on_exec(report_fd);
 #ifdef SITO_HAVE_CLOSEFROM
-    ::closefrom(3);
+    ::closefrom(4);
 #else
-    for (long fd = 3, end = ::sysconf(_SC_OPEN_MAX); fd < end && fd <= INT_MAX; ++fd) {
+    for (long fd = 4, end = ::sysconf(_SC_OPEN_MAX); fd < end && fd <= INT_MAX; ++fd) {
         ::close(static_cast<int>(fd));
     }
 #endif
 
-    const rlimit as{setup.address_space_limit, setup.address_space_limit};
+    // Only the limits asked for are set: lifting one that the test runs
+    // under (`ulimit -v`) would be refused.
+    if (setup.address_space_limit != RLIM_INFINITY) {
+#ifdef RLIMIT_AS
+        const rlimit as{setup.address_space_limit, setup.address_space_limit};
+        if (::setrlimit(RLIMIT_AS, &as) != 0) {
+            give_up(report_fd, Step::address_space_limit, 126);
+        }
+#else
+        errno = 0;
+        give_up(report_fd, Step::no_address_space_limit, 126);
+#endif
+    }
     const rlimit fsize{setup.file_size_limit, setup.file_size_limit};
-    if (::setrlimit(RLIMIT_AS, &as) != 0 || ::setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
-        ::_exit(126);
+    if (setup.file_size_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
+        give_up(report_fd, Step::file_size_limit, 126);
     }
     const rlimit stack{setup.stack_limit, setup.stack_limit};
     if (setup.stack_limit != 0 && ::setrlimit(RLIMIT_STACK, &stack) != 0) {
-        ::_exit(126);
+        give_up(report_fd, Step::stack_limit, 126);
     }
     for (const auto& [name, value] : setup.environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
@@ -105,7 +176,25 @@ std::string read_all(int fd)
         }
         ::execl(SITO_PATH, "sito", static_cast<char*>(nullptr));
     }
-    ::_exit(127);
+    give_up(report_fd, Step::exec, 127);
+}
+
+// The child's report, read once it has ended: empty when it started the
+// program.
+std::string setup_failure(int report_fd)
+{
+    SetupReport report{};
+    ssize_t got = 0;
+    while ((got = ::read(report_fd, &report, sizeof report)) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof report)) {
+        return got == 0 ? "" : "the child's report is cut short";
+    }
+    std::string text = step_name(report.step);
+    if (report.error != 0) {
+        text += std::string(" (") + std::strerror(report.error) + ")";
+    }
+    return text;
 }
 
 } // namespace
@@ -113,15 +202,30 @@ std::string read_all(int fd)
 RunResult run_sito(const RunSetup& setup)
 {
     int in_fd = -1;
+    int late_input_fd = -1; // the input pipe's end to write after the delay
     if (setup.stdin_pipe) {
-        // Written whole before the child starts: it must fit in the pipe.
+        // Written whole before the child starts or after the delay, but in
+        // one write, which must fit in the pipe.
         std::array<int, 2> in_pipe{-1, -1};
-        if (setup.input.size() > 65536 || ::pipe(in_pipe.data()) != 0 ||
-            ::write(in_pipe[1], setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size())) {
+        if (setup.input.size() > 65536 || ::pipe(in_pipe.data()) != 0) {
             throw std::runtime_error("cannot prepare standard input");
         }
-        ::close(in_pipe[1]);
         in_fd = in_pipe[0];
+        set_close_on_exec(in_pipe[1]);
+        // O_NONBLOCK belongs to the open pipe, so the child's descriptor 0
+        // has it too.
+        if (setup.stdin_nonblocking && ::fcntl(in_fd, F_SETFL, ::fcntl(in_fd, F_GETFL) | O_NONBLOCK) != 0) {
+            throw std::runtime_error("cannot make standard input non-blocking");
+        }
+        if (setup.input_delay.count() > 0) {
+            late_input_fd = in_pipe[1];
+        } else {
+            if (::write(in_pipe[1], setup.input.data(), setup.input.size()) !=
+                static_cast<ssize_t>(setup.input.size())) {
+                throw std::runtime_error("cannot prepare standard input");
+            }
+            ::close(in_pipe[1]);
+        }
     } else {
         in_fd = temporary_file();
         if (::write(in_fd, setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()) ||
@@ -151,12 +255,32 @@ RunResult run_sito(const RunSetup& setup)
         out_fd = temporary_file();
     }
 
+    std::array<int, 2> report_pipe{-1, -1};
+    if (::pipe(report_pipe.data()) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    set_close_on_exec(report_pipe[0]);
+
     const pid_t pid = ::fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        child(setup, in_fd, out_fd, err_fd);
+        ::close(report_pipe[0]);
+        child(setup, in_fd, out_fd, err_fd, report_pipe[1]);
+    }
+    ::close(report_pipe[1]);
+
+    if (late_input_fd >= 0) {
+        // The question fits in the output pipe, so the program waits for
+        // the input, not for this reader.
+        std::this_thread::sleep_for(setup.input_delay);
+        const bool written =
+            ::write(late_input_fd, setup.input.data(), setup.input.size()) == static_cast<ssize_t>(setup.input.size());
+        ::close(late_input_fd);
+        if (!written) {
+            throw std::runtime_error("cannot write standard input");
+        }
     }
 
     RunResult result;
@@ -201,6 +325,8 @@ RunResult run_sito(const RunSetup& setup)
         deliver(read_all(out_fd));
         ::close(out_fd);
     }
+    result.setup_failure = setup_failure(report_pipe[0]);
+    ::close(report_pipe[0]);
     ::lseek(err_fd, 0, SEEK_SET);
     result.err = read_all(err_fd);
     ::close(err_fd);
@@ -242,4 +368,42 @@ void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& 
     }
     EXPECT_EQ(offset, listing.size());
     EXPECT_LE(sizes.size() - 1, (listing.size() + block - 1) / block + 1);
+}
+
+std::string address_space_limit_unavailable()
+{
+#ifdef RLIMIT_AS
+    // A child sets a limit of 64 MiB and maps 256 MiB: where the mapping
+    // is refused, the limit holds.
+    constexpr rlim_t limit = rlim_t{64} << 20;
+    constexpr std::size_t beyond = std::size_t{256} << 20;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        const rlimit as{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &as) != 0) {
+            ::_exit(2);
+        }
+        void* const memory = ::mmap(nullptr, beyond, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ::_exit(memory == MAP_FAILED ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status)) {
+        return "the probe of the address space limit ended abnormally";
+    }
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return "";
+    case 2:
+        return "the system refuses a limit on the address space";
+    default:
+        return "the system accepts a limit on the address space but does not enforce it";
+    }
+#else
+    return "this system has no limit on the address space (RLIMIT_AS)";
+#endif
 }

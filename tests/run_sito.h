@@ -4,6 +4,7 @@
 
 #include "dialogue_cases.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,13 @@ struct RunSetup {
     bool close_stdin = false; // start with descriptor 0 closed instead
     std::string stdin_path{}; // or open this path as standard input
     bool stdin_pipe = false;  // `input` through a pipe (at most 64 KiB), not a file
+    // With stdin_pipe: the pipe is non-blocking, and `input` is written
+    // only this long after the program starts.
+    bool stdin_nonblocking = false;
+    std::chrono::milliseconds input_delay{0};
     enum class Out { Pipe, DevFull, Closed, File } out = Out::Pipe;
+    // Where the system has no such limit (RLIMIT_AS), any other value is
+    // reported in RunResult::setup_failure.
     rlim_t address_space_limit = RLIM_INFINITY;
     rlim_t file_size_limit = RLIM_INFINITY; // with Out::File; SIGXFSZ is ignored
     // The child's stack limit, if not 0. The program then starts with an
@@ -40,9 +47,17 @@ struct RunResult {
     int exit_status = -1; // -1 when the child was killed by a signal
     int signal = 0;
     int pipe_size = 0; // with Out::Pipe: the pipe's size when the program is done
+    // What the child could not set up before starting the program (a limit
+    // the system refuses, say), or empty; the program did not run then.
+    std::string setup_failure{};
 };
 
 RunResult run_sito(const RunSetup& setup);
+
+// Why a limit on the address space cannot be tried here, or empty: the
+// system has no such limit, refuses it, or accepts it without enforcing
+// it (a child under the limit still maps memory beyond it).
+std::string address_space_limit_unavailable();
 
 // A new empty file under the tests' temporary directory, its name starting
 // with stem and unique, so that runs of the suite side by side never share it.

@@ -82,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, SieveSmallBound,
                          });
 
 // ---------------------------------------------------------------------------
-// Known prime counts pi(x), with the largest prime not above x.
+// Known prime counts pi(x), with the largest prime not above x. The list is
+// sized once, before collecting, from a close upper bound of the count: its
+// capacity is never more than a small margin above the true count (a list
+// grown by doubling would take up to twice the memory, 800 MiB rather than
+// 401 MiB at the top).
 
 struct KnownCount {
     int x;
@@ -95,44 +99,36 @@ void PrintTo(const KnownCount& k, std::ostream* os)
     *os << "x = " << k.x;
 }
 
-void expect_known_count(const KnownCount& known)
+// The room a list of `count` primes may have beyond them: a quarter for
+// small counts, whose bounds are looser, and 0.1 % from a million on.
+std::size_t capacity_margin(int x, std::size_t count)
 {
+    return x < 1000000 ? count / 4 + 2 : count / 1000;
+}
+
+class SieveKnownCount : public ::testing::TestWithParam<KnownCount> {};
+
+TEST_P(SieveKnownCount, MatchesPiInAListOfThatSize)
+{
+    const KnownCount& known = GetParam();
     const std::vector<int> wynik = Sito_Eratostenesa(known.x);
     ASSERT_EQ(wynik.size(), known.count);
     EXPECT_EQ(wynik.front(), 2);
     EXPECT_EQ(wynik.back(), known.last);
     EXPECT_TRUE(std::adjacent_find(wynik.begin(), wynik.end(), std::greater_equal<>()) == wynik.end())
         << "the list is not strictly ascending";
+    EXPECT_LE(wynik.capacity(), known.count + capacity_margin(known.x, known.count));
 }
 
-class SieveKnownCount : public ::testing::TestWithParam<KnownCount> {};
-class SieveKnownCountSlow : public ::testing::TestWithParam<KnownCount> {};
-
-TEST_P(SieveKnownCount, MatchesPi)
-{
-    expect_known_count(GetParam());
-}
-TEST_P(SieveKnownCountSlow, MatchesPi)
-{
-    expect_known_count(GetParam());
-}
-
-std::string name_of_x(const ::testing::TestParamInfo<KnownCount>& info)
-{
-    return std::to_string(info.param.x);
-}
-
-INSTANTIATE_TEST_SUITE_P(PowersOfTen, SieveKnownCount,
+// The two largest bounds take seconds each (tests/CMakeLists.txt).
+INSTANTIATE_TEST_SUITE_P(Bounds, SieveKnownCount,
                          ::testing::Values(KnownCount{10, 4, 7}, KnownCount{100, 25, 97}, KnownCount{1000, 168, 997},
                                            KnownCount{10000, 1229, 9973}, KnownCount{100000, 9592, 99991},
                                            KnownCount{1000000, 78498, 999983}, KnownCount{10000000, 664579, 9999991},
-                                           KnownCount{100000000, 5761455, 99999989}),
-                         name_of_x);
-
-INSTANTIATE_TEST_SUITE_P(LargeBounds, SieveKnownCountSlow,
-                         ::testing::Values(KnownCount{1000000000, 50847534, 999999937},
+                                           KnownCount{100000000, 5761455, 99999989},
+                                           KnownCount{1000000000, 50847534, 999999937},
                                            KnownCount{INT_MAX, 105097565, INT_MAX}),
-                         name_of_x);
+                         [](const auto& info) { return std::to_string(info.param.x); });
 
 // ---------------------------------------------------------------------------
 // Cross-checks against trial division.
@@ -176,13 +172,8 @@ void expect_tail_matches_trial_division(int n, int window)
 }
 
 class SieveTail : public ::testing::TestWithParam<int> {};
-class SieveTailSlow : public ::testing::TestWithParam<int> {};
 
 TEST_P(SieveTail, MatchesTrialDivision)
-{
-    expect_tail_matches_trial_division(GetParam(), 3000);
-}
-TEST_P(SieveTailSlow, MatchesTrialDivision)
 {
     expect_tail_matches_trial_division(GetParam(), 3000);
 }
@@ -190,16 +181,14 @@ TEST_P(SieveTailSlow, MatchesTrialDivision)
 // Powers of two and their neighbours fall on word and block boundaries of a
 // packed flag array, multiples of 960960 where a 30030-periodic pattern of
 // 64-bit words repeats; squares of primes are the last composites a pass
-// must reach.
+// must reach. 2147117569 is 46337 squared, the largest square of a prime in
+// the int range; it and INT_MAX - 1 take seconds each (tests/CMakeLists.txt).
 INSTANTIATE_TEST_SUITE_P(Boundaries, SieveTail,
                          ::testing::Values(4095, 4096, 4097, 32767, 32768, 32769, 65535, 65536, 65537, 262143, 262144,
                                            262145, 524287, 524288, 524289, 1048575, 1048576, 1048577, 2097151, 2097152,
                                            2097153, 4194303, 4194304, 4194305, 994009, 1018081, 960959, 960960, 960961,
-                                           1921919, 1921920, 1921921, 9999991, 16777215, 16777216, 16777217, 99460729),
-                         [](const auto& info) { return std::to_string(info.param); });
-
-// 2147117569 is 46337 squared, the largest square of a prime in the int range.
-INSTANTIATE_TEST_SUITE_P(Top, SieveTailSlow, ::testing::Values(2147117569, INT_MAX - 1),
+                                           1921919, 1921920, 1921921, 9999991, 16777215, 16777216, 16777217, 99460729,
+                                           2147117569, INT_MAX - 1),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // ---------------------------------------------------------------------------
@@ -253,16 +242,6 @@ TEST(PrimeCountBound, IsTightAtLargeKnownCounts)
     for (const auto& k : known) {
         EXPECT_GE(gorne_oszacowanie_pi(k.x), k.pi) << k.x;
         EXPECT_LT(gorne_oszacowanie_pi(k.x), k.pi + k.pi / 2500) << k.x;
-    }
-}
-
-// The capacity is the bound itself: reserved once, never grown by doubling.
-TEST(SieveCapacity, IsTheBoundReservedOnce)
-{
-    for (const int n : {2, 3, 100, 355990, 355991, 1000000, 4 * 1048576 + 17, 100000000}) {
-        const std::vector<int> wynik = Sito_Eratostenesa(n);
-        EXPECT_EQ(wynik.capacity(), gorne_oszacowanie_pi(n)) << "n = " << n;
-        EXPECT_LE(wynik.size(), wynik.capacity()) << "n = " << n;
     }
 }
 
@@ -322,16 +301,11 @@ TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Available, Decoder,
-                         ::testing::ValuesIn(dekodery().wszystkie().begin(), dekodery().wszystkie().end()),
-                         [](const auto& info) { return std::string(info.param.nazwa); });
-
-// Through the whole sieve at the top bound: the count, the last prime, and
-// two sums of the list (one weighted by position, so that order counts),
-// computed once with the plain sieve of reference_primes.h.
-class DecoderSlow : public ::testing::TestWithParam<Sposob<Dekoder>> {};
-
-TEST_P(DecoderSlow, ListsEveryPrimeUpToTheTop)
+// Through the whole sieve at the top bound, which takes seconds
+// (tests/CMakeLists.txt): the count, the last prime, and two sums of the
+// list (one weighted by position, so that order counts), computed once with
+// the plain sieve of reference_primes.h.
+TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
 {
     const std::vector<int> wynik = sito_ze_sposobami(INT_MAX, GetParam().funkcja, przebiegi_wzorcow().najszybszy());
     std::uint64_t sum = 0;
@@ -346,7 +320,7 @@ TEST_P(DecoderSlow, ListsEveryPrimeUpToTheTop)
     EXPECT_EQ(weighted, std::uint64_t{11621507139079757548U});
 }
 
-INSTANTIATE_TEST_SUITE_P(Available, DecoderSlow,
+INSTANTIATE_TEST_SUITE_P(Available, Decoder,
                          ::testing::ValuesIn(dekodery().wszystkie().begin(), dekodery().wszystkie().end()),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 

@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+
+// As in platforma.cpp: older C library headers lack the name.
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23 // NOLINT(cppcoreguidelines-macro-usage)
 #endif
 
 namespace {
@@ -47,6 +56,109 @@ TEST(ZajmijPamiec, KeepsWhatTheMemoryHolds)
         platforma::zajmij_pamiec(memory.data() + r.offset, r.length);
         EXPECT_EQ(memory, before) << "offset " << r.offset << ", length " << r.length << ", page " << page;
     }
+}
+
+#if defined(MADV_POPULATE_WRITE)
+// A fresh private mapping of `bytes`, in pages of the system's own
+// size (no huge pages, which would take one fault for hundreds of pages).
+class FreshMapping {
+public:
+    explicit FreshMapping(std::size_t bytes) : bytes_(bytes)
+    {
+        void* const memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            memory_ = static_cast<unsigned char*>(memory);
+#ifdef MADV_NOHUGEPAGE
+            (void)::madvise(memory_, bytes_, MADV_NOHUGEPAGE);
+#endif
+        }
+    }
+    FreshMapping(const FreshMapping&) = delete;
+    FreshMapping& operator=(const FreshMapping&) = delete;
+    ~FreshMapping()
+    {
+        if (memory_ != nullptr) {
+            ::munmap(memory_, bytes_);
+        }
+    }
+    unsigned char* data() const
+    {
+        return memory_;
+    }
+
+private:
+    std::size_t bytes_;
+    unsigned char* memory_ = nullptr;
+};
+
+long minor_faults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The minor faults that writing a byte in each page costs.
+long faults_writing(unsigned char* memory, std::size_t pages, std::size_t page)
+{
+    const long before = minor_faults();
+    for (std::size_t k = 0; k < pages; ++k) {
+        static_cast<volatile unsigned char*>(memory)[k * page] = 1;
+    }
+    return minor_faults() - before;
+}
+
+// Why the system gives no pages ahead, or empty: the kernel refuses the
+// advice (Linux before 5.14), or takes it and gives nothing (an emulator
+// that passes on no advice), which mincore tells.
+std::string pages_ahead_unavailable(std::size_t page)
+{
+    constexpr std::size_t pages = 16;
+    const FreshMapping probe(pages * page);
+    if (probe.data() == nullptr) {
+        return "cannot map memory for the probe";
+    }
+    if (::madvise(probe.data(), pages * page, MADV_POPULATE_WRITE) != 0) {
+        return "this kernel refuses MADV_POPULATE_WRITE (Linux before 5.14)";
+    }
+    std::vector<unsigned char> resident(pages);
+    if (::mincore(probe.data(), pages * page, resident.data()) != 0 ||
+        std::any_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1U) == 0; })) {
+        return "this system accepts MADV_POPULATE_WRITE but gives no pages for it";
+    }
+    return "";
+}
+#endif
+
+// The hint is worth its call: the pages it was given for are written
+// without a fault each. Counted as minor faults over a fresh mapping, with
+// and without the hint (the faults counted without it show that this
+// system counts a fault for each page first written).
+TEST(ZajmijPamiec, SavesTheFaultOfEachPage)
+{
+#if defined(MADV_POPULATE_WRITE)
+    const std::size_t page = page_size();
+    const std::string unavailable = pages_ahead_unavailable(page);
+    if (!unavailable.empty()) {
+        GTEST_SKIP() << unavailable;
+    }
+    constexpr std::size_t pages = 2048;
+    const FreshMapping plain(pages * page);
+    const FreshMapping hinted(pages * page);
+    ASSERT_NE(plain.data(), nullptr);
+    ASSERT_NE(hinted.data(), nullptr);
+
+    const long without_hint = faults_writing(plain.data(), pages, page);
+    if (without_hint < static_cast<long>(pages / 2)) {
+        GTEST_SKIP() << "this system counts " << without_hint << " faults for writing " << pages << " fresh pages";
+    }
+    platforma::zajmij_pamiec(hinted.data(), pages * page);
+    const long with_hint = faults_writing(hinted.data(), pages, page);
+    EXPECT_LT(with_hint, static_cast<long>(pages / 4)) << "writing " << pages << " pages given ahead cost " << with_hint
+                                                       << " faults, against " << without_hint << " without the hint";
+#else
+    GTEST_SKIP() << "this system has no call to give pages ahead";
+#endif
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST(WritingNumbersFailure, RefusedWriteIsReportedWithItsReason)
 #ifndef _WIN32
 // A non-blocking pipe whose reader is slow: the writer waits for it and
 // delivers every byte, where a plain write loop would give up with EAGAIN.
-TEST(WritingNumbersSlowReader, NonBlockingPipeIsWaitedFor)
+TEST(WritingNumbersNonBlocking, LaggingReaderIsWaitedFor)
 {
     int ends[2] = {-1, -1};
     ASSERT_EQ(::pipe(ends), 0);
