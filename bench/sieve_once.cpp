@@ -3,12 +3,12 @@
 // finds memory the other has already touched. Prints the seconds it took
 // and what it found.
 //
-// The sieve's ways of writing the patterns and of collecting can be named,
-// so that each way this processor can run is timed, not only the one the
-// sieve would choose: `sito:DECODER:PATTERN`, with the names listed by
-// dekodery() and przebiegi_wzorcow() (`sieve_once ways` prints them).
+// The sieve's way of collecting can be named, so that each way this
+// processor can run is timed, not only the one the sieve would choose:
+// `sito:DECODER`, with the names listed by dekodery() (`sieve_once ways`
+// prints them).
 //
-// Usage: sieve_once sito|sito:DECODER:PATTERN|primesieve BOUND
+// Usage: sieve_once sito|sito:DECODER|primesieve BOUND
 //        sieve_once ways
 
 #include "sito_eratostenesa.h"
@@ -28,7 +28,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: sieve_once sito|sito:DECODER:PATTERN|primesieve BOUND\n       sieve_once ways\n", stderr);
+    std::fputs("usage: sieve_once sito|sito:DECODER|primesieve BOUND\n       sieve_once ways\n", stderr);
     return 2;
 }
 
@@ -47,7 +47,6 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::string_view(argv[1]) == "ways") {
         print_names("decoders", dekodery().wszystkie());
-        print_names("patterns", przebiegi_wzorcow().wszystkie());
         return 0;
     }
     if (argc != 3) {
@@ -66,22 +65,17 @@ int main(int argc, char** argv)
             primesieve::generate_primes(n, &primes);
             return primes;
         };
-    } else if (which.starts_with("sito:") && which.find(':', 5) != std::string::npos) {
-        const std::size_t colon = which.find(':', 5);
+    } else if (which.starts_with("sito:")) {
         // Looked up before the clock starts, as the sieve itself does once.
         Dekoder dekoder = nullptr;
         for (const auto& s : dekodery().wszystkie()) {
-            dekoder = which.substr(5, colon - 5) == s.nazwa ? s.funkcja : dekoder;
+            dekoder = which.substr(5) == s.nazwa ? s.funkcja : dekoder;
         }
-        PrzebiegWzorcow przebieg = nullptr;
-        for (const auto& s : przebiegi_wzorcow().wszystkie()) {
-            przebieg = which.substr(colon + 1) == s.nazwa ? s.funkcja : przebieg;
-        }
-        if (dekoder == nullptr || przebieg == nullptr) {
+        if (dekoder == nullptr) {
             std::fprintf(stderr, "sieve_once: %s: no such way on this processor\n", which.c_str());
             return usage();
         }
-        sieve = [n, dekoder, przebieg] { return sito_ze_sposobami(n, dekoder, przebieg); };
+        sieve = [n, dekoder] { return sito_z_dekoderem(n, dekoder); };
     } else {
         return usage();
     }

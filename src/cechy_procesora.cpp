@@ -49,7 +49,6 @@ CechyProcesora zapytaj()
     // the upper ZMM ones.
     const bool rejestry_avx = avx && (stany & 0x6U) == 0x6U;
     const bool rejestry_avx512 = rejestry_avx && (stany & 0xE0U) == 0xE0U;
-    c.avx2 = rejestry_avx && bit(b, 5);
     c.avx512f = rejestry_avx512 && bit(b, 16);
     c.avx512_vbmi2 = c.avx512f && bit(b, 30) && bit(cx, 1) && bit(cx, 6) && bit(b, 8);
     return c;

@@ -6,7 +6,6 @@
 
 struct CechyProcesora {
     bool popcnt = false;
-    bool avx2 = false;
     bool avx512f = false;
     // AVX-512 BW, VBMI and VBMI2 with BMI2, all together.
     bool avx512_vbmi2 = false;

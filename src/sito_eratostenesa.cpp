@@ -65,7 +65,7 @@ void zbierz(const Slowo* a, std::size_t ile, std::uint64_t pierwsze_slowo, std::
 
 } // namespace
 
-std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przebieg)
+std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 {
     if (n <= 1) {
         return {};
@@ -97,7 +97,7 @@ std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przeb
     std::vector<int> bufor(miejsca_zbierania(liczba_slow));
     for (std::uint64_t od = 0; od < liczba_slow; od += slowa_segmentu) {
         const std::size_t ile = std::min<std::uint64_t>(slowa_segmentu, liczba_slow - od);
-        wpisz_wzorce(a.data(), od, ile, przebieg);
+        wpisz_wzorce(a.data(), od, ile);
         for (std::size_t b = 0; b < ile; b += slowa_bloku) {
             const std::size_t koniec_bloku = std::min(ile, b + slowa_bloku);
             male.wysiej(a.data() + b, (od + b) * bity_slowa, (od + koniec_bloku) * bity_slowa);
@@ -119,5 +119,5 @@ std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przeb
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_ze_sposobami(n, dekodery().najszybszy(), przebiegi_wzorcow().najszybszy());
+    return sito_z_dekoderem(n, dekodery().najszybszy());
 }

@@ -1,11 +1,10 @@
 // The sieve's inside, for its own source, its tests and its benchmarks: the
-// sizes it works in, and the sieve with chosen ways of writing the patterns
-// and of collecting, so that every way the processor offers can be checked,
-// and timed, through the whole sieve.
+// sizes it works in, and the sieve with a chosen way of collecting, so that
+// every way the processor offers can be checked, and timed, through the
+// whole sieve.
 #pragma once
 
 #include "dekodowanie_bitow.h"
-#include "wzorce.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +30,5 @@ inline constexpr std::size_t zapas_listy = std::size_t{1} << 18;
 // taken with the list, before the first segment.
 inline constexpr std::size_t slowa_zbierania = 256;
 
-// What Sito_Eratostenesa(n) returns, with `dekoder` doing the collecting
-// and `przebieg` writing the patterns.
-std::vector<int> sito_ze_sposobami(int n, Dekoder dekoder, PrzebiegWzorcow przebieg);
+// What Sito_Eratostenesa(n) returns, with `dekoder` doing the collecting.
+std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder);

@@ -1,8 +1,8 @@
 // The ways one job can be done, each under a name: the plain way, which runs
 // everywhere, first, then those this build has and the processor can run,
-// the fastest last. The patterns and the decoders each keep such a list,
-// built once, on first use; the fastest way does the work, and the tests and
-// benchmarks can name any of them.
+// the fastest last. The decoders keep such a list, built once, on first
+// use; the fastest way does the work, and the tests and benchmarks can name
+// any of them.
 #pragma once
 
 #include <array>

@@ -1,13 +1,8 @@
 // The pattern pass: the flags of a segment written from the pattern of 2
 // to 13 and the tables of 17 to 61, built once, so that the primes up to 61
-// cost one store per word instead of their clears. The pass is also built
-// for AVX2 and AVX-512, where this build can have them
-// (zestawy_instrukcji.h), and the widest the processor has does the work.
+// cost one store per word instead of their clears.
 
 #include "wzorce.h"
-
-#include "cechy_procesora.h"
-#include "zestawy_instrukcji.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,8 +97,8 @@ const Wzorce& wzorce(std::uint64_t slowa)
 // tables' words at the same place. The flags are never within the pattern
 // or the tables, which `cel` being restricted tells the compiler: it
 // vectorises the loop without checking them for overlap.
-SITO_WSTAW inline void polacz(Slowo* __restrict cel, const Slowo* wz,
-                              const std::array<const Slowo*, pierwsze_tablic.size()>& z, std::size_t ile)
+void polacz(Slowo* __restrict cel, const Slowo* wz, const std::array<const Slowo*, pierwsze_tablic.size()>& z,
+            std::size_t ile)
 {
     for (std::size_t i = 0; i < ile; ++i) {
         cel[i] = wz[i] & z[0][i] & z[1][i] & z[2][i] & z[3][i] & z[4][i] & z[5][i] & z[6][i] & z[7][i] & z[8][i] &
@@ -112,7 +107,7 @@ SITO_WSTAW inline void polacz(Slowo* __restrict cel, const Slowo* wz,
 }
 
 // The pattern and all twelve tables in one pass, one store per word.
-SITO_WSTAW inline void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
+void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     const Wzorce& w = wzorce(od + ile);
     std::size_t przesuniecie_wzorca = od % slowa_wzorca;
@@ -137,28 +132,11 @@ SITO_WSTAW inline void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std:
     }
 }
 
-void przebieg_zwykly(Slowo* a, std::uint64_t od, std::size_t ile)
-{
-    wpisz_w_jednym_przebiegu(a, od, ile);
-}
-
-#ifdef SITO_AVX
-__attribute__((target("avx2"))) void przebieg_avx2(Slowo* a, std::uint64_t od, std::size_t ile)
-{
-    wpisz_w_jednym_przebiegu(a, od, ile);
-}
-
-__attribute__((target("avx512f"))) void przebieg_avx512(Slowo* a, std::uint64_t od, std::size_t ile)
-{
-    wpisz_w_jednym_przebiegu(a, od, ile);
-}
-#endif
-
 } // namespace
 
-void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow przebieg)
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    przebieg(a, od, ile);
+    wpisz_w_jednym_przebiegu(a, od, ile);
     if (od == 0 && ile > 0) {
         // The pass cleared the primes of the patterns themselves and kept
         // 1; all of them lie in the first word.
@@ -170,16 +148,4 @@ void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow p
             a[0] |= Slowo{1} << p;
         }
     }
-}
-
-const PrzebiegiWzorcow& przebiegi_wzorcow()
-{
-    static const PrzebiegiWzorcow lista{{
-        {"zwykly", przebieg_zwykly, true},
-#ifdef SITO_AVX
-        {"avx2", przebieg_avx2, cechy_procesora().avx2},
-        {"avx512", przebieg_avx512, cechy_procesora().avx512f},
-#endif
-    }};
-    return lista;
 }

@@ -3,12 +3,10 @@
 #pragma once
 
 #include "slowo.h"
-#include "sposoby.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 // Numbers coprime to 2, 3, 5, 7, 11 and 13 repeat with period 30030; as
 // words of 64 flags one pattern of 15015 words (lcm(30030, 64) bits).
@@ -19,17 +17,6 @@ inline constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
 // table.
 inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 
-// One way of combining the pattern and the tables into words [od, od + ile)
-// of the flags at `a` (the primes themselves cleared and 1 kept, as the
-// words repeat).
-using PrzebiegWzorcow = void (*)(Slowo* a, std::uint64_t od, std::size_t ile);
-
-// Every way this processor can run, the plain one first, the fastest last,
-// listed once, when first asked for.
-using PrzebiegiWzorcow = ListaSposobow<PrzebiegWzorcow, 3>;
-const PrzebiegiWzorcow& przebiegi_wzorcow();
-
 // Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
-// multiples of the primes up to 61 (but those primes) cleared, by the way
-// `przebieg`.
-void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile, PrzebiegWzorcow przebieg);
+// multiples of the primes up to 61 (but those primes) cleared.
+void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile);

@@ -13,7 +13,6 @@ TEST(ProcessorFeatures, AgreeWithTheCompilersOwnQuery)
     __builtin_cpu_init();
     const CechyProcesora& c = cechy_procesora();
     EXPECT_EQ(c.popcnt, __builtin_cpu_supports("popcnt") != 0);
-    EXPECT_EQ(c.avx2, __builtin_cpu_supports("avx2") != 0);
     EXPECT_EQ(c.avx512f, __builtin_cpu_supports("avx512f") != 0);
     EXPECT_EQ(c.avx512_vbmi2, __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
                                   __builtin_cpu_supports("avx512vbmi") != 0 &&

@@ -296,8 +296,7 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 {
     for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_EQ(sito_ze_sposobami(n, GetParam().funkcja, przebiegi_wzorcow().najszybszy()), reference_primes(n))
-            << "n = " << n;
+        EXPECT_EQ(sito_z_dekoderem(n, GetParam().funkcja), reference_primes(n)) << "n = " << n;
     }
 }
 
@@ -307,7 +306,7 @@ TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 // the plain sieve of reference_primes.h.
 TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
 {
-    const std::vector<int> wynik = sito_ze_sposobami(INT_MAX, GetParam().funkcja, przebiegi_wzorcow().najszybszy());
+    const std::vector<int> wynik = sito_z_dekoderem(INT_MAX, GetParam().funkcja);
     std::uint64_t sum = 0;
     std::uint64_t weighted = 0;
     for (std::size_t i = 0; i < wynik.size(); ++i) {

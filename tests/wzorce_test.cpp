@@ -3,29 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
-#include <string>
 #include <vector>
-
-void PrintTo(const Sposob<PrzebiegWzorcow>& s, std::ostream* os)
-{
-    *os << s.nazwa;
-}
 
 namespace {
 
-// What a pass must write for words [od, od + ile): bit k of word w set
-// exactly when 64w + k has no prime factor up to 61 (so 1 is set, and 0
-// and those primes themselves are clear).
+// What the patterns must leave in words [od, od + ile): bit k of word w set
+// exactly when 64w + k is above 1 and has no prime factor up to 61 but
+// itself.
 std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
 {
     std::vector<Slowo> words(ile, 0);
     for (std::size_t w = 0; w < ile; ++w) {
         for (unsigned k = 0; k < 64; ++k) {
             const std::uint64_t number = (od + w) * 64 + k;
-            bool coprime = true;
+            bool coprime = number > 1;
             for (const unsigned p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61}) {
-                coprime = coprime && number % p != 0;
+                coprime = coprime && (number % p != 0 || number == p);
             }
             if (coprime) {
                 words[w] |= Slowo{1} << k;
@@ -35,13 +28,10 @@ std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
     return words;
 }
 
-// Every way of the pattern pass this processor offers writes exactly those
-// words and nothing past them: from the start, across the end of the
-// pattern's period (15015 words), in part stretches and at the top of the
-// range.
-class PatternPass : public ::testing::TestWithParam<Sposob<PrzebiegWzorcow>> {};
-
-TEST_P(PatternPass, WritesTheWordsOfNumbersCoprimeToThePrimesUpTo61)
+// The pattern pass writes exactly those words and nothing past them: from
+// the start, across the end of the pattern's period (15015 words), in part
+// stretches and at the top of the range.
+TEST(PatternPass, LeavesTheNumbersWithNoPrimeFactorUpTo61ButItself)
 {
     constexpr Slowo sentinel = 0x5555;
     const struct {
@@ -51,16 +41,11 @@ TEST_P(PatternPass, WritesTheWordsOfNumbersCoprimeToThePrimesUpTo61)
                  {7, 257}};
     for (const auto& c : cases) {
         std::vector<Slowo> got(c.ile + 1, sentinel);
-        GetParam().funkcja(got.data(), c.od, c.ile);
+        wpisz_wzorce(got.data(), c.od, c.ile);
         EXPECT_EQ(got.back(), sentinel) << "written past the end: od " << c.od << ", ile " << c.ile;
         got.pop_back();
         EXPECT_EQ(got, expected_words(c.od, c.ile)) << "od " << c.od << ", ile " << c.ile;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Available, PatternPass,
-                         ::testing::ValuesIn(przebiegi_wzorcow().wszystkie().begin(),
-                                             przebiegi_wzorcow().wszystkie().end()),
-                         [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace
