@@ -11,10 +11,11 @@ and on what.
 
 Two kinds of A and B:
 - sieve: two ways of the sieve alone, as bench/sieve_once names them
-  (`sito:DECODER:PATTERN`; `sieve_once ways` lists those this processor
+  (`sito:DECODER`; `sieve_once ways` lists those this processor
   runs), timed by sieve_once around the one call;
 - program: two builds of the whole program, each listing the primes up to
-  the bound through a pipe into cat, timed from start to end.
+  the bound through a pipe into `wc -c` (the byte counts must agree),
+  timed from start to end.
 
 Usage: bench/compare_ways.py sieve build-bench/bench/sieve_once WAY_A WAY_B [--bounds N ...] [--rounds N]
        bench/compare_ways.py program BUILD_A/sito BUILD_B/sito [--bounds N ...] [--rounds N]
@@ -36,7 +37,7 @@ def sieve_run(program, way, bound):
 
 def program_run(program, bound):
     t0 = time.perf_counter()
-    done = subprocess.run(["sh", "-c", f"echo {bound} | {program} | cksum"], check=True, capture_output=True)
+    done = subprocess.run(["sh", "-c", f"echo {bound} | {program} | wc -c"], check=True, capture_output=True)
     return time.perf_counter() - t0, done.stdout
 
 
@@ -61,7 +62,7 @@ def main():
             parser.error("program takes build A and build B")
         a, b = (os.path.abspath(p) for p in args.subject)
         run = program_run
-        label = a
+        label = b  # the build under trial, usually this checkout's
 
     print(header(label))
     print(f"- A: `{a}`\n- B: `{b}`\n")
