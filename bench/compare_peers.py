@@ -66,7 +66,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
     sito = os.path.abspath(args.sito)
+    # "primesieve 11.0, <address>": the name and version only.
     version = subprocess.run(["primesieve", "--version"], capture_output=True, text=True).stdout.splitlines()[0]
+    version = version.split(",")[0]
 
     rows = []
     for bound in BOUNDS:
