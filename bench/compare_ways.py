@@ -14,15 +14,19 @@ Two kinds of A and B:
   (`sito:DECODER`; `sieve_once ways` lists those this processor
   runs), timed by sieve_once around the one call;
 - program: two builds of the whole program, each listing the primes up to
-  the bound through a pipe into `wc -c` (the byte counts must agree),
-  timed from start to end.
+  the bound through a pipe into `wc -c` (the byte counts must agree), or
+  with `--into null` into /dev/null, where the writing is a larger share
+  of the time; timed from start to end. Before the rounds, each bound's
+  listing is checked to be the same bytes from both builds (`cksum`). The
+  header describes build B, the one under trial.
 
 Usage: bench/compare_ways.py sieve build-bench/bench/sieve_once WAY_A WAY_B [--bounds N ...] [--rounds N]
-       bench/compare_ways.py program BUILD_A/sito BUILD_B/sito [--bounds N ...] [--rounds N]
+       bench/compare_ways.py program BUILD_A/sito BUILD_B/sito [--into pipe|null] [--bounds N ...] [--rounds N]
 """
 
 import argparse
 import os
+import shlex
 import statistics
 import subprocess
 import time
@@ -35,10 +39,24 @@ def sieve_run(program, way, bound):
     return float(out[0]), (int(out[1]), int(out[2]))
 
 
-def program_run(program, bound):
+def program_output(program, bound, into):
+    """What the program's listing goes into, as a shell command line."""
+    sink = "| wc -c" if into == "pipe" else "> /dev/null"
+    return f"echo {bound} | {shlex.quote(program)} {sink}"
+
+
+def program_run(program, bound, into):
     t0 = time.perf_counter()
-    done = subprocess.run(["sh", "-c", f"echo {bound} | {program} | wc -c"], check=True, capture_output=True)
+    done = subprocess.run(["sh", "-c", program_output(program, bound, into)], check=True, capture_output=True)
     return time.perf_counter() - t0, done.stdout
+
+
+def same_listing(a, b, bound):
+    """Stops unless both builds list the same bytes up to `bound`."""
+    sums = [subprocess.run(["sh", "-c", f"echo {bound} | {shlex.quote(p)} | cksum"], check=True,
+                           capture_output=True).stdout for p in (a, b)]
+    if sums[0] != sums[1]:
+        raise SystemExit(f"the builds list different bytes up to {bound}: {sums}")
 
 
 def main():
@@ -48,6 +66,8 @@ def main():
                         help="sieve: sieve_once, way A, way B; program: build A, build B")
     parser.add_argument("--bounds", type=int, nargs="+", default=[10**9, 2147483647])
     parser.add_argument("--rounds", type=int, default=11)
+    parser.add_argument("--into", choices=["pipe", "null"], default="pipe",
+                        help="program: where the listing goes (default: a pipe into wc -c)")
     args = parser.parse_args()
 
     if args.kind == "sieve":
@@ -61,7 +81,9 @@ def main():
         if len(args.subject) != 2:
             parser.error("program takes build A and build B")
         a, b = (os.path.abspath(p) for p in args.subject)
-        run = program_run
+        for bound in args.bounds:
+            same_listing(a, b, bound)
+        run = lambda which, bound: program_run(which, bound, args.into)  # noqa: E731
         label = b  # the build under trial, usually this checkout's
 
     print(header(label))

@@ -122,5 +122,5 @@ def alternate(runs, rounds, run):
             t, found[name] = run(what)
             times[name].append(t)
         if len(set(found.values())) != 1:
-            raise SystemExit(f"they found different primes: {found}")
+            raise SystemExit(f"their results differ: {found}")
     return times
