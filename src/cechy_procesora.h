@@ -2,8 +2,6 @@
 // faster ways of sieving to be chosen at run time.
 #pragma once
 
-#include <cstdint>
-
 struct CechyProcesora {
     bool popcnt = false;
     bool avx512f = false;
