@@ -39,6 +39,12 @@ def sieve_run(program, way, bound):
     return float(out[0]), (int(out[1]), int(out[2]))
 
 
+def shell(line):
+    """Runs a shell command line whose pipeline fails if any of its programs
+    does; what it printed."""
+    return subprocess.run(["bash", "-c", "set -o pipefail; " + line], check=True, capture_output=True).stdout
+
+
 def program_output(program, bound, into):
     """What the program's listing goes into, as a shell command line."""
     sink = "| wc -c" if into == "pipe" else "> /dev/null"
@@ -47,14 +53,13 @@ def program_output(program, bound, into):
 
 def program_run(program, bound, into):
     t0 = time.perf_counter()
-    done = subprocess.run(["sh", "-c", program_output(program, bound, into)], check=True, capture_output=True)
-    return time.perf_counter() - t0, done.stdout
+    printed = shell(program_output(program, bound, into))
+    return time.perf_counter() - t0, printed
 
 
 def same_listing(a, b, bound):
     """Stops unless both builds list the same bytes up to `bound`."""
-    sums = [subprocess.run(["sh", "-c", f"echo {bound} | {shlex.quote(p)} | cksum"], check=True,
-                           capture_output=True).stdout for p in (a, b)]
+    sums = [shell(f"echo {bound} | {shlex.quote(p)} | cksum") for p in (a, b)]
     if sums[0] != sums[1]:
         raise SystemExit(f"the builds list different bytes up to {bound}: {sums}")
 
@@ -66,13 +71,15 @@ def main():
                         help="sieve: sieve_once, way A, way B; program: build A, build B")
     parser.add_argument("--bounds", type=int, nargs="+", default=[10**9, 2147483647])
     parser.add_argument("--rounds", type=int, default=11)
-    parser.add_argument("--into", choices=["pipe", "null"], default="pipe",
+    parser.add_argument("--into", choices=["pipe", "null"],
                         help="program: where the listing goes (default: a pipe into wc -c)")
     args = parser.parse_args()
 
     if args.kind == "sieve":
         if len(args.subject) != 3:
             parser.error("sieve takes sieve_once, way A and way B")
+        if args.into:
+            parser.error("--into is for program")
         program, a, b = args.subject
         program = os.path.abspath(program)
         run = lambda which, bound: sieve_run(program, which, bound)  # noqa: E731
@@ -83,7 +90,8 @@ def main():
         a, b = (os.path.abspath(p) for p in args.subject)
         for bound in args.bounds:
             same_listing(a, b, bound)
-        run = lambda which, bound: program_run(which, bound, args.into)  # noqa: E731
+        into = args.into or "pipe"
+        run = lambda which, bound: program_run(which, bound, into)  # noqa: E731
         label = b  # the build under trial, usually this checkout's
 
     print(header(label))
