@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -19,13 +18,13 @@ constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 // after its period to cover one, so a stretch reads 13 contiguous runs.
 constexpr std::size_t slowa_odcinka = 256;
 
-// The flag words of every small pattern, built on first use and only read
-// afterwards. The pattern is built only as far as a bound needs: a small
-// bound reads a few of its words, and building the whole period would be
-// most of the program's work at start.
+// The flag words of every small pattern, only read once built. The pattern
+// is built only as far as a bound needs: a small bound reads a few of its
+// words, and building the whole period would be most of the program's work
+// at start.
 struct Wzorce {
     // The pattern holds words [0, zasieg) and the repeat of a stretch after
-    // them; zasieg is the whole period once a bound needs it.
+    // them; zasieg is the whole period for any bound that reaches it.
     std::size_t zasieg;
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
@@ -81,18 +80,6 @@ struct Wzorce {
     }
 };
 
-// The patterns for words [0, slowa) of the flags, or for every word once
-// that reaches the whole period: built again only when a larger bound needs
-// more than the last one. The sieve runs on one thread.
-const Wzorce& wzorce(std::uint64_t slowa)
-{
-    static std::optional<Wzorce> w;
-    if (!w || w->zasieg < std::min<std::uint64_t>(slowa, slowa_wzorca)) {
-        w.emplace(slowa);
-    }
-    return *w;
-}
-
 // `ile` words at `cel`, each the AND of the pattern's word and the twelve
 // tables' words at the same place. The flags are never within the pattern
 // or the tables, which `cel` being restricted tells the compiler: it
@@ -107,9 +94,8 @@ void polacz(Slowo* __restrict cel, const Slowo* wz, const std::array<const Slowo
 }
 
 // The pattern and all twelve tables in one pass, one store per word.
-void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
+void wpisz_w_jednym_przebiegu(const Wzorce& w, Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    const Wzorce& w = wzorce(od + ile);
     std::size_t przesuniecie_wzorca = od % slowa_wzorca;
     std::array<std::size_t, pierwsze_tablic.size()> przesuniecia{};
     for (std::size_t t = 0; t < przesuniecia.size(); ++t) {
@@ -136,7 +122,16 @@ void wpisz_w_jednym_przebiegu(Slowo* a, std::uint64_t od, std::size_t ile)
 
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
-    wpisz_w_jednym_przebiegu(a, od, ile);
+    if (od + ile < slowa_wzorca) {
+        // Flags short of one period (a small bound has one segment) take
+        // patterns built that far for them alone.
+        wpisz_w_jednym_przebiegu(Wzorce(od + ile), a, od, ile);
+    } else {
+        // Every other bound shares the whole period, built once, on first
+        // use, as a static is: safe for sieves on several threads.
+        static const Wzorce caly(slowa_wzorca);
+        wpisz_w_jednym_przebiegu(caly, a, od, ile);
+    }
     if (od == 0 && ile > 0) {
         // The pass cleared the primes of the patterns themselves and kept
         // 1; all of them lie in the first word.
