@@ -399,11 +399,11 @@ std::string address_space_limit_unavailable()
     case 0:
         return "";
     case 2:
-        return "the system refuses a limit on the address space";
+        return step_name(Step::address_space_limit);
     default:
         return "the system accepts a limit on the address space but does not enforce it";
     }
 #else
-    return "this system has no limit on the address space (RLIMIT_AS)";
+    return step_name(Step::no_address_space_limit);
 #endif
 }
