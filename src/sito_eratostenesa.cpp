@@ -23,6 +23,10 @@
 
 namespace {
 
+// A bound short of one pattern period then fits in one segment, the only
+// one that builds patterns of its own; the larger bounds share one.
+static_assert(slowa_segmentu >= slowa_wzorca);
+
 // The primes from 67 up to r (r <= 46340), in increasing order: those
 // below are cleared by the patterns.
 std::vector<std::uint32_t> wysiewane_pierwsze(unsigned r)

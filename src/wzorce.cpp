@@ -1,6 +1,7 @@
 // The pattern pass: the flags of a segment written from the pattern of 2
-// to 13 and the tables of 17 to 61, built once, so that the primes up to 61
-// cost one store per word instead of their clears.
+// to 13 and the tables of 17 to 61, so that the primes up to 61 cost one
+// store per word instead of their clears. The whole period is built once;
+// a bound short of it builds only the words it reads.
 
 #include "wzorce.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 
 // The flags are combined from the pattern and the tables in stretches of
 // this many words; each table, and the pattern, repeats its first words
@@ -23,8 +22,10 @@ constexpr std::size_t slowa_odcinka = 256;
 // words, and building the whole period would be most of the program's work
 // at start.
 struct Wzorce {
-    // The pattern holds words [0, zasieg) and the repeat of a stretch after
-    // them; zasieg is the whole period for any bound that reaches it.
+    // The pattern holds words [0, zasieg). For the whole period, the repeat
+    // of a stretch follows them, so that a stretch starting anywhere in
+    // the period reads contiguous words; flags short of a period never
+    // wrap, and read no word past zasieg.
     std::size_t zasieg;
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
@@ -32,7 +33,8 @@ struct Wzorce {
     // Built a period at a time from each prime's own words, the periods
     // repeated by copying whole runs.
     explicit Wzorce(std::uint64_t slowa)
-        : zasieg(std::min<std::uint64_t>(slowa, slowa_wzorca)), wzorzec(zasieg + slowa_odcinka, ~Slowo{0})
+        : zasieg(std::min<std::uint64_t>(slowa, slowa_wzorca)),
+          wzorzec(zasieg + (zasieg == slowa_wzorca ? slowa_odcinka : 0), ~Slowo{0})
     {
         // The flags built so far repeat every `okres` words.
         std::size_t okres = 1;
@@ -123,8 +125,8 @@ void wpisz_w_jednym_przebiegu(const Wzorce& w, Slowo* a, std::uint64_t od, std::
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
     if (od + ile < slowa_wzorca) {
-        // Flags short of one period (a small bound has one segment) take
-        // patterns built that far for them alone.
+        // Flags short of one period take patterns built that far for them
+        // alone.
         wpisz_w_jednym_przebiegu(Wzorce(od + ile), a, od, ile);
     } else {
         // Every other bound shares the whole period, built once, on first

@@ -11,6 +11,7 @@
 // Numbers coprime to 2, 3, 5, 7, 11 and 13 repeat with period 30030; as
 // words of 64 flags one pattern of 15015 words (lcm(30030, 64) bits).
 inline constexpr std::array<unsigned, 6> pierwsze_wzorca = {2, 3, 5, 7, 11, 13};
+inline constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13 / 2;
 
 // The next primes, 17 to 61, each have a table of their own: p words hold
 // exactly 64 periods of p, so word w of the flags takes word w mod p of the

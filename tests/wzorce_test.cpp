@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,23 +32,74 @@ std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
     return words;
 }
 
+struct Range {
+    std::uint64_t od;
+    std::size_t ile;
+};
+
 // The pattern pass writes exactly those words and nothing past them: from
-// the start, across the end of the pattern's period (15015 words), in part
-// stretches and at the top of the range.
+// the start, up to the last word short of the pattern's period (15015
+// words), ending on it, across it, in part stretches and at the top of the
+// range.
 TEST(PatternPass, LeavesTheNumbersWithNoPrimeFactorUpTo61ButItself)
 {
     constexpr Slowo sentinel = 0x5555;
-    const struct {
-        std::uint64_t od;
-        std::size_t ile;
-    } cases[] = {{0, 1},  {0, 255}, {0, 16384}, {15015 - 100, 300}, {15015 * 3 - 7, 1000}, {33554431 - 513, 513},
-                 {7, 257}};
+    const Range cases[] = {{0, 1},
+                           {0, 255},
+                           {7, 257},
+                           {15015 - 300, 299},
+                           {15014, 1},
+                           {15015 - 256, 256},
+                           {0, 16384},
+                           {15015 - 100, 300},
+                           {15015 * 3 - 7, 1000},
+                           {33554431 - 513, 513}};
     for (const auto& c : cases) {
         std::vector<Slowo> got(c.ile + 1, sentinel);
         wpisz_wzorce(got.data(), c.od, c.ile);
         EXPECT_EQ(got.back(), sentinel) << "written past the end: od " << c.od << ", ile " << c.ile;
         got.pop_back();
         EXPECT_EQ(got, expected_words(c.od, c.ile)) << "od " << c.od << ", ile " << c.ile;
+    }
+}
+
+// Sieves on several threads at once, each going from small ranges to ones
+// past the period, as bounds of every size would: every call gets the
+// same words as alone. Patterns one call shares with another must never be
+// built again, or freed, while that one reads them.
+TEST(PatternPass, SameWordsOnSeveralThreadsAtOnce)
+{
+    const Range ranges[] = {{0, 1}, {0, 40}, {0, 300}, {0, 3000}, {0, 9000}, {0, 15014}, {0, 16384}, {15015 * 2, 700}};
+    std::vector<std::vector<Slowo>> expected;
+    for (const auto& r : ranges) {
+        expected.push_back(expected_words(r.od, r.ile));
+    }
+    constexpr int threads = 4;
+    std::atomic<int> waiting{threads};
+    std::vector<std::string> faults(threads);
+    std::vector<std::thread> sieves;
+    for (int t = 0; t < threads; ++t) {
+        sieves.emplace_back([&, t] {
+            // All start together, so that their first, growing calls
+            // overlap.
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) {
+                std::this_thread::yield();
+            }
+            for (std::size_t i = 0; i < std::size(ranges); ++i) {
+                std::vector<Slowo> got(ranges[i].ile);
+                wpisz_wzorce(got.data(), ranges[i].od, ranges[i].ile);
+                if (got != expected[i]) {
+                    faults[t] += " od " + std::to_string(ranges[i].od) + ", ile " + std::to_string(ranges[i].ile) + ";";
+                }
+            }
+        });
+    }
+    for (auto& s : sieves) {
+        s.join();
+    }
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(faults[t], "") << "thread " << t;
     }
 }
 
