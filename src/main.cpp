@@ -79,7 +79,6 @@ OdczytLiczby odczytaj_granice()
 
 int dialog()
 {
-    platforma::przygotuj_strumienie();
     if (!platforma::zapisz_calosc(wyjscie, std::string_view(wiersz_pytania.data(), wiersz_pytania.size()))) {
         return blad_zapisu();
     }

@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #ifndef NOMINMAX
@@ -207,16 +206,6 @@ template <typename Raz> std::ptrdiff_t powtarzaj(Kierunek kierunek, int fd, Raz 
 
 #ifdef _WIN32
 
-void przygotuj_strumienie()
-{
-    // Reading and writing go to the system directly, but the C library's
-    // mode is said all the same: bytes as they are, every line end written
-    // by the program itself.
-    for (const int fd : {0, 1, 2}) {
-        (void)::_setmode(fd, _O_BINARY);
-    }
-}
-
 bool jest_terminalem(int fd)
 {
     return ::_isatty(fd) != 0;
@@ -249,8 +238,6 @@ bool zamknij(int fd)
 }
 
 #else
-
-void przygotuj_strumienie() {}
 
 bool jest_terminalem(int fd)
 {

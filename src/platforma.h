@@ -16,11 +16,6 @@ inline constexpr std::string_view koniec_wiersza = "\r\n";
 inline constexpr std::string_view koniec_wiersza = "\n";
 #endif
 
-// Makes the standard streams take and give bytes as they are (no line-end
-// translation: the program writes koniec_wiersza itself), once, before
-// anything is read or written.
-void przygotuj_strumienie();
-
 // Reads up to `ile` bytes from `fd` into `cel`, waiting for them when the
 // descriptor is non-blocking. Returns how many were read, 0 at the end of
 // the input, or nothing on a failure, with the reason kept for opis_bledu().
