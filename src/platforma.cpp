@@ -232,6 +232,8 @@ void powieksz_potok(int /*fd*/, std::size_t /*bajty*/) {}
 
 void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
+void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
+
 bool zamknij(int fd)
 {
     return ::_close(fd) == 0 || porazka();
@@ -285,6 +287,23 @@ void zajmij_pamiec([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t
         // Refused by kernels before 5.14: harmless.
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
         (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_POPULATE_WRITE);
+    }
+#endif
+}
+
+void chce_duzych_stron([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t bajty)
+{
+#if defined(MADV_HUGEPAGE)
+    // Linux's transparent huge pages, where they are set to `madvise` or
+    // `always`; refused, harmlessly, where they are set to `never` or
+    // missing. Only the aligned 2 MiB inside the range can be huge pages.
+    constexpr std::uintptr_t duza = std::uintptr_t{1} << 21;
+    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const std::uintptr_t pierwsza = (od + duza - 1) / duza * duza;
+    const std::uintptr_t koniec = (od + bajty) / duza * duza;
+    if (koniec > pierwsza) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
+        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_HUGEPAGE);
     }
 #endif
 }

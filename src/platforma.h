@@ -53,6 +53,13 @@ void powieksz_potok(int fd, std::size_t bajty);
 // pages come at the first write as always.
 void zajmij_pamiec(void* poczatek, std::size_t bajty);
 
+// Asks for [poczatek, poczatek + bajty), not yet written, to be given in
+// huge pages (2 MiB) where the system offers them: a fresh page costs a
+// trap and its clearing, and one huge page saves 511 traps. Only the whole
+// huge pages inside the range are asked for. Only a hint: where there is no
+// such call, or it is refused, the pages are the usual ones.
+void chce_duzych_stron(void* poczatek, std::size_t bajty);
+
 // Closes `fd`. Returns false when the system reports, only now, that
 // earlier writes failed; the reason is kept for opis_bledu().
 bool zamknij(int fd);

@@ -13,6 +13,7 @@
 #include "oszacowanie_pi.h"
 #include "platforma.h"
 #include "slowo.h"
+#include "strony_listy.h"
 #include "wzorce.h"
 
 #include <algorithm>
@@ -87,11 +88,13 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     MalePierwsze male({pierwsze.begin(), pierwsza_duza});
     DuzePierwsze duze({pierwsza_duza, pierwsze.end()});
 
-    // Sized once from a bound on the count, so the list never reallocates.
+    // Sized once from a bound on the count, so the list never reallocates;
+    // in huge pages where the system offers them, and those asked for a
+    // few MiB ahead of the primes (strony_listy.h).
     std::vector<int> wynik;
     wynik.reserve(gorne_oszacowanie_pi(n));
-    // The list's pages are asked for ahead of the primes, a few MiB in one
-    // call, rather than taken in a fault each as they are first written.
+    auto* const lista = static_cast<std::byte*>(static_cast<void*>(wynik.data()));
+    platforma::chce_duzych_stron(lista, wynik.capacity() * sizeof(int));
     std::size_t zajete = 0;
 
     // Everything is taken before the first segment, on the heap: the
@@ -111,10 +114,8 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
             // Flags past n in the last word do not stand for anything.
             a[ile - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
         }
-        if (zajete < wynik.size() + zapas_listy && zajete < wynik.capacity()) {
-            const std::size_t ile_liczb = std::min(krok_listy, wynik.capacity() - zajete);
-            platforma::zajmij_pamiec(wynik.data() + zajete, ile_liczb * sizeof(int));
-            zajete += ile_liczb;
+        if (const Strony krok = strony_naprzod(zajete, wynik.size(), wynik.capacity()); krok.bajty != 0) {
+            platforma::zajmij_pamiec(lista + krok.od, krok.bajty);
         }
         zbierz(a.data(), ile, od, wynik, dekoder, bufor.data());
     }

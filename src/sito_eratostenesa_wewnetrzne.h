@@ -21,11 +21,6 @@ inline constexpr std::size_t slowa_segmentu = 16384; // 128 KiB, 1048576 numbers
 inline constexpr std::uint32_t granica_malych = 1024;
 inline constexpr std::size_t slowa_bloku = 4096; // 32 KiB, 262144 numbers
 
-// The list's pages are asked for this many entries at a time (4 MiB),
-// when fewer than zapas_listy (more than a segment's primes) are left.
-inline constexpr std::size_t krok_listy = std::size_t{1} << 20;
-inline constexpr std::size_t zapas_listy = std::size_t{1} << 18;
-
 // The segment's flags are decoded this many words at a time, into a buffer
 // taken with the list, before the first segment.
 inline constexpr std::size_t slowa_zbierania = 256;

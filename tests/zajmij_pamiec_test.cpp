@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -59,17 +60,20 @@ TEST(ZajmijPamiec, KeepsWhatTheMemoryHolds)
 }
 
 #if defined(MADV_POPULATE_WRITE)
-// A fresh private mapping of `bytes`, in pages of the system's own
-// size (no huge pages, which would take one fault for hundreds of pages).
+// A fresh private mapping of `bytes`, in pages of the system's own size
+// (no huge pages, which would take one fault for hundreds of pages) unless
+// they are asked for.
 class FreshMapping {
 public:
-    explicit FreshMapping(std::size_t bytes) : bytes_(bytes)
+    explicit FreshMapping(std::size_t bytes, bool huge_pages_allowed = false) : bytes_(bytes)
     {
         void* const memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory != MAP_FAILED) {
             memory_ = static_cast<unsigned char*>(memory);
 #ifdef MADV_NOHUGEPAGE
-            (void)::madvise(memory_, bytes_, MADV_NOHUGEPAGE);
+            if (!huge_pages_allowed) {
+                (void)::madvise(memory_, bytes_, MADV_NOHUGEPAGE);
+            }
 #endif
         }
     }
@@ -158,6 +162,47 @@ TEST(ZajmijPamiec, SavesTheFaultOfEachPage)
                                                        << " faults, against " << without_hint << " without the hint";
 #else
     GTEST_SKIP() << "this system has no call to give pages ahead";
+#endif
+}
+
+// Huge pages where the system gives them: the pages of the list's storage
+// are written with a fault for each huge page, not each page. Counted over
+// a fresh mapping that does not start on a huge page, as the list's storage
+// seldom does. A probe that asks the system directly tells whether it gives
+// huge pages now (not where they are set to `never`, nor when none is free).
+TEST(ChceDuzychStron, WritesTheWholeHugePagesInsideWithAFaultEach)
+{
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    const std::size_t page = page_size();
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    constexpr std::size_t bytes = 10 * huge;
+    const std::size_t pages = bytes / page;
+    {
+        const FreshMapping probe(bytes + huge, true);
+        ASSERT_NE(probe.data(), nullptr);
+        const auto start = reinterpret_cast<std::uintptr_t>(probe.data()); // NOLINT
+        unsigned char* const aligned = probe.data() + ((huge - start % huge) % huge);
+        if (::madvise(aligned, bytes, MADV_HUGEPAGE) != 0) {
+            GTEST_SKIP() << "this system refuses MADV_HUGEPAGE (no transparent huge pages)";
+        }
+        const long probe_faults = faults_writing(aligned, pages, page);
+        if (probe_faults > static_cast<long>(pages / 16)) {
+            GTEST_SKIP() << "this system gives no huge pages now: " << probe_faults << " faults for " << pages
+                         << " pages asked for in huge pages";
+        }
+    }
+    // Not starting on a huge page: the 9 whole huge pages inside are given,
+    // the parts at the ends are not.
+    const FreshMapping list(bytes + huge, true);
+    ASSERT_NE(list.data(), nullptr);
+    const auto start = reinterpret_cast<std::uintptr_t>(list.data()); // NOLINT
+    unsigned char* const unaligned = list.data() + ((huge - start % huge) % huge) + 4 * page;
+    platforma::chce_duzych_stron(unaligned, bytes);
+    const long faults = faults_writing(unaligned, pages, page);
+    EXPECT_LE(faults, static_cast<long>(9 + 2 * (huge / page)))
+        << "writing " << pages << " pages asked for in huge pages cost " << faults << " faults";
+#else
+    GTEST_SKIP() << "this system has no call to ask for huge pages";
 #endif
 }
 

@@ -1,0 +1,67 @@
+#include "strony_listy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+struct Filling {
+    std::size_t capacity;         // entries reserved
+    std::size_t primes_a_segment; // entries appended after each ask
+};
+
+void PrintTo(const Filling& f, std::ostream* os)
+{
+    *os << f.capacity << " entries, " << f.primes_a_segment << " a segment";
+}
+
+class PagesAhead : public ::testing::TestWithParam<Filling> {};
+
+// The list filled as the sieve fills it: before each segment's primes are
+// appended the policy is asked, and what it returns is taken. Every entry
+// must have been asked for before it is written, in whole steps that follow
+// one another, never far ahead of the filling, and the whole storage in
+// the end, counted in bytes.
+TEST_P(PagesAhead, EveryEntryIsAskedForInStepsJustBeforeItIsWritten)
+{
+    const auto [capacity, per_segment] = GetParam();
+    const std::size_t all_bytes = capacity * sizeof(int);
+    std::size_t asked = 0;
+    std::size_t filled = 0;
+    std::vector<Strony> steps;
+    while (filled < capacity) {
+        const std::size_t before = asked;
+        const Strony step = strony_naprzod(asked, filled, capacity);
+        ASSERT_EQ(step.od, before) << "after " << filled << " entries: the step does not start where the last ended";
+        ASSERT_EQ(asked, before + step.bajty) << "after " << filled << " entries: the asked end did not move on";
+        if (step.bajty != 0) {
+            steps.push_back(step);
+        }
+        const std::size_t next = std::min(capacity, filled + per_segment);
+        ASSERT_GE(asked, next * sizeof(int)) << "entries up to " << next << " written before they were asked for";
+        ASSERT_LE(asked, std::max(all_bytes, (filled + zapas_listy + krok_listy) * sizeof(int)))
+            << "after " << filled << " entries: asked far ahead of the filling";
+        filled = next;
+    }
+    EXPECT_EQ(asked, all_bytes);
+    for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
+        EXPECT_EQ(steps[k].bajty, krok_listy * sizeof(int)) << "step " << k << " of " << steps.size();
+    }
+    // With everything asked for, nothing more is.
+    const Strony none = strony_naprzod(asked, filled, capacity);
+    EXPECT_EQ(none.bajty, 0U);
+    EXPECT_EQ(asked, all_bytes);
+}
+
+// One step, exactly one step, a step and one entry, many steps; the primes
+// of the fullest segment (the first, 82025) and of one at the top bound.
+INSTANTIATE_TEST_SUITE_P(Lists, PagesAhead,
+                         ::testing::Values(Filling{1, 1}, Filling{25, 25}, Filling{82025, 82025},
+                                           Filling{krok_listy, 82025}, Filling{krok_listy + 1, 82025},
+                                           Filling{3 * krok_listy + 12345, 82025}, Filling{105135177, 48730}));
+
+} // namespace
