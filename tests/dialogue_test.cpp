@@ -2,11 +2,13 @@
 // standard error and the exit status out.
 
 #include "dialogue_cases.h"
+#include "huge_pages.h"
 #include "reference_primes.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -239,6 +242,83 @@ TEST(DialogueStack, SmallStackListsExactly)
         EXPECT_EQ(r.err, "") << bound;
         EXPECT_TRUE(r.out == std::string(prompt_line) + listing(reference_primes(bound))) << bound;
     }
+}
+
+#if defined(__linux__)
+// The child of this process that runs the program, found in /proc, or -1.
+long child_running_sito()
+{
+    DIR* const proc = ::opendir("/proc");
+    if (proc == nullptr) {
+        return -1;
+    }
+    long found = -1;
+    while (const dirent* entry = ::readdir(proc)) {
+        std::FILE* stat = std::fopen((std::string("/proc/") + entry->d_name + "/stat").c_str(), "r");
+        if (stat == nullptr) {
+            continue;
+        }
+        long pid = 0;
+        std::array<char, 32> name{};
+        char state = 0;
+        long parent = 0;
+        const int read = std::fscanf(stat, "%ld (%31[^)]) %c %ld", &pid, name.data(), &state, &parent);
+        std::fclose(stat);
+        if (read == 4 && parent == static_cast<long>(::getpid()) && std::string(name.data()) == "sito") {
+            found = pid;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// The KiB of anonymous memory in huge pages that process `pid` holds.
+long anonymous_huge_pages_kib(long pid)
+{
+    std::FILE* rollup = std::fopen(("/proc/" + std::to_string(pid) + "/smaps_rollup").c_str(), "r");
+    if (rollup == nullptr) {
+        return -1;
+    }
+    long kib = -1;
+    std::array<char, 256> line{};
+    while (std::fgets(line.data(), static_cast<int>(line.size()), rollup) != nullptr) {
+        if (std::sscanf(line.data(), "AnonHugePages: %ld kB", &kib) == 1) {
+            break;
+        }
+    }
+    std::fclose(rollup);
+    return kib;
+}
+#endif
+
+// Where the system gives huge pages, the list lies in them: once the
+// listing has begun, and the list is whole, every huge page inside it is
+// one (all of the list but at most 2 MiB at each end).
+TEST(DialogueHugePages, ListLiesInThemWhereTheSystemGivesThem)
+{
+#if defined(__linux__)
+    const std::string unavailable = huge_pages_unavailable();
+    if (!unavailable.empty()) {
+        GTEST_SKIP() << unavailable;
+    }
+    constexpr int bound = 100000000;
+    constexpr long list_kib = 5761455L * 4 / 1024;
+    long huge_kib = -2;
+    const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .on_output = [&](std::string_view piece) {
+                                      // The program waits on the full pipe while this reads.
+                                      if (huge_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
+                                          const long pid = child_running_sito();
+                                          huge_kib = pid < 0 ? -3 : anonymous_huge_pages_kib(pid);
+                                      }
+                                  }});
+    EXPECT_EQ(r.exit_status, 0);
+    ASSERT_NE(huge_kib, -2) << "the listing never began";
+    ASSERT_NE(huge_kib, -3) << "the program's process was not found";
+    EXPECT_GE(huge_kib, list_kib - 4096) << "of a list of " << list_kib << " KiB";
+#else
+    GTEST_SKIP() << "only Linux tells how much of a process lies in huge pages";
+#endif
 }
 
 // Runs the program with the write shim preloaded and the given settings.

@@ -1,5 +1,7 @@
 #include "platforma.h"
 
+#include "huge_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,31 +170,18 @@ TEST(ZajmijPamiec, SavesTheFaultOfEachPage)
 // Huge pages where the system gives them: the pages of the list's storage
 // are written with a fault for each huge page, not each page. Counted over
 // a fresh mapping that does not start on a huge page, as the list's storage
-// seldom does. A probe that asks the system directly tells whether it gives
-// huge pages now (not where they are set to `never`, nor when none is free).
+// seldom does: the whole huge pages inside are given, the ends are not.
 TEST(ChceDuzychStron, WritesTheWholeHugePagesInsideWithAFaultEach)
 {
-#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    const std::string unavailable = huge_pages_unavailable();
+    if (!unavailable.empty()) {
+        GTEST_SKIP() << unavailable;
+    }
+#if defined(MADV_POPULATE_WRITE)
     const std::size_t page = page_size();
     constexpr std::size_t huge = std::size_t{2} << 20;
     constexpr std::size_t bytes = 10 * huge;
     const std::size_t pages = bytes / page;
-    {
-        const FreshMapping probe(bytes + huge, true);
-        ASSERT_NE(probe.data(), nullptr);
-        const auto start = reinterpret_cast<std::uintptr_t>(probe.data()); // NOLINT
-        unsigned char* const aligned = probe.data() + ((huge - start % huge) % huge);
-        if (::madvise(aligned, bytes, MADV_HUGEPAGE) != 0) {
-            GTEST_SKIP() << "this system refuses MADV_HUGEPAGE (no transparent huge pages)";
-        }
-        const long probe_faults = faults_writing(aligned, pages, page);
-        if (probe_faults > static_cast<long>(pages / 16)) {
-            GTEST_SKIP() << "this system gives no huge pages now: " << probe_faults << " faults for " << pages
-                         << " pages asked for in huge pages";
-        }
-    }
-    // Not starting on a huge page: the 9 whole huge pages inside are given,
-    // the parts at the ends are not.
     const FreshMapping list(bytes + huge, true);
     ASSERT_NE(list.data(), nullptr);
     const auto start = reinterpret_cast<std::uintptr_t>(list.data()); // NOLINT
@@ -201,8 +190,6 @@ TEST(ChceDuzychStron, WritesTheWholeHugePagesInsideWithAFaultEach)
     const long faults = faults_writing(unaligned, pages, page);
     EXPECT_LE(faults, static_cast<long>(9 + 2 * (huge / page)))
         << "writing " << pages << " pages asked for in huge pages cost " << faults << " faults";
-#else
-    GTEST_SKIP() << "this system has no call to ask for huge pages";
 #endif
 }
 
