@@ -12,7 +12,8 @@ and on what.
 Two kinds of A and B:
 - sieve: two ways of the sieve alone, as bench/sieve_once names them
   (`sito:DECODER`; `sieve_once ways` lists those this processor
-  runs), timed by sieve_once around the one call;
+  runs), timed by sieve_once around the one call; or, given two builds
+  of sieve_once, the sieve of each;
 - program: two builds of the whole program, each listing the primes up to
   the bound through a pipe into `wc -c` (the byte counts must agree), or
   with `--into null` into /dev/null, where the writing is a larger share
@@ -20,8 +21,13 @@ Two kinds of A and B:
   listing is checked to be the same bytes from both builds (`cksum`). The
   header describes build B, the one under trial.
 
-Usage: bench/compare_ways.py sieve build-bench/bench/sieve_once WAY_A WAY_B [--bounds N ...] [--rounds N]
-       bench/compare_ways.py program BUILD_A/sito BUILD_B/sito [--into pipe|null] [--bounds N ...] [--rounds N]
+The slowest run of each is given too: a way that gains in the median may
+still have runs far slower than the other's slowest.
+
+Usage: bench/compare_ways.py sieve build-bench/bench/sieve_once WAY_A WAY_B [options]
+       bench/compare_ways.py sieve BUILD_A/bench/sieve_once BUILD_B/bench/sieve_once [options]
+       bench/compare_ways.py program BUILD_A/sito BUILD_B/sito [--into pipe|null] [options]
+Options: [--bounds N ...] [--rounds N] [--pause SECONDS]
 """
 
 import argparse
@@ -31,7 +37,7 @@ import statistics
 import subprocess
 import time
 
-from machine import alternate, header, spread
+from machine import PAUSE_HELP, alternate, header, spread
 
 
 def sieve_run(program, way, bound):
@@ -71,19 +77,25 @@ def main():
                         help="sieve: sieve_once, way A, way B; program: build A, build B")
     parser.add_argument("--bounds", type=int, nargs="+", default=[10**9, 2147483647])
     parser.add_argument("--rounds", type=int, default=11)
+    parser.add_argument("--pause", type=float, default=0.0, help=PAUSE_HELP)
     parser.add_argument("--into", choices=["pipe", "null"],
                         help="program: where the listing goes (default: a pipe into wc -c)")
     args = parser.parse_args()
 
     if args.kind == "sieve":
-        if len(args.subject) != 3:
-            parser.error("sieve takes sieve_once, way A and way B")
         if args.into:
             parser.error("--into is for program")
-        program, a, b = args.subject
-        program = os.path.abspath(program)
-        run = lambda which, bound: sieve_run(program, which, bound)  # noqa: E731
-        label = program
+        if len(args.subject) == 3:
+            program, a, b = args.subject
+            program = os.path.abspath(program)
+            run = lambda which, bound: sieve_run(program, which, bound)  # noqa: E731
+            label = program
+        elif len(args.subject) == 2:
+            a, b = (os.path.abspath(p) for p in args.subject)
+            run = lambda which, bound: sieve_run(which, "sito", bound)  # noqa: E731
+            label = b
+        else:
+            parser.error("sieve takes sieve_once, way A and way B, or two builds of sieve_once")
     else:
         if len(args.subject) != 2:
             parser.error("program takes build A and build B")
@@ -96,18 +108,21 @@ def main():
 
     print(header(label))
     print(f"- A: `{a}`\n- B: `{b}`\n")
-    print("| bound | median times A / B / A again (s) | A/B: B / A | quartiles | A/A: A again / A | quartiles |")
-    print("|---:|---:|---:|---:|---:|---:|")
+    print("| bound | median times A / B / A again (s) | A/B: B / A | quartiles | A/A: A again / A | quartiles "
+          "| slowest A / B / A again (s) |")
+    print("|---:|---:|---:|---:|---:|---:|---:|")
     runs = [("a", a), ("b", b), ("a again", a)]
     for bound in args.bounds:
-        times = alternate(runs, args.rounds, lambda which: run(which, bound))
+        times = alternate(runs, args.rounds, lambda which: run(which, bound), args.pause)
         b_to_a = [x / y for x, y in zip(times["b"], times["a"])]
         a_a = [x / y for x, y in zip(times["a again"], times["a"])]
         m = {name: statistics.median(t) for name, t in times.items()}
         ratio, quartiles = spread(b_to_a)
         ratio_aa, quartiles_aa = spread(a_a)
+        slowest = {name: max(t) for name, t in times.items()}
         print(f"| {bound} | {m['a']:.3f} / {m['b']:.3f} / {m['a again']:.3f} | {ratio} | {quartiles} "
-              f"| {ratio_aa} | {quartiles_aa} |", flush=True)
+              f"| {ratio_aa} | {quartiles_aa} "
+              f"| {slowest['a']:.3f} / {slowest['b']:.3f} / {slowest['a again']:.3f} |", flush=True)
 
 
 if __name__ == "__main__":

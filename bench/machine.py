@@ -14,6 +14,7 @@ import shlex
 import statistics
 import subprocess
 import sys
+import time
 
 
 def processor():
@@ -109,16 +110,23 @@ def spread(ratios):
     return f"{statistics.median(ratios):.3f}", f"{q[0]:.3f}-{q[2]:.3f}"
 
 
-def alternate(runs, rounds, run):
+PAUSE_HELP = ("seconds of rest before each run, so that the memory the last run freed has gone back to a "
+              "virtual machine's host and the run pays for fresh memory, as a program run now and then does "
+              "(4 s is enough here; default 0: runs back to back, on memory still warm)")
+
+
+def alternate(runs, rounds, run, pause=0.0):
     """Times each of `runs` (name, what) once a round, the order turning from
     round to round, so that a slow spell of a shared machine hits them all
-    alike. `run(what)` gives the time and what was found, which must be the
-    same for all. Returns each name's times, a round an entry."""
+    alike; `pause` seconds of rest before each run (PAUSE_HELP). `run(what)`
+    gives the time and what was found, which must be the same for all.
+    Returns each name's times, a round an entry."""
     times = {name: [] for name, _ in runs}
     for r in range(rounds):
         turn = r % len(runs)
         found = {}
         for name, what in runs[turn:] + runs[:turn]:
+            time.sleep(pause)
             t, found[name] = run(what)
             times[name].append(t)
         if len(set(found.values())) != 1:
