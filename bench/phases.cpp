@@ -8,15 +8,17 @@
 //                sieve's own work, without the list's first touch
 //   peer-warm    primesieve's generate_primes on one thread into a list in
 //                memory already written once: the least the sieving costs
-//   touch        the list's bytes written once into fresh memory, asked for
-//                in huge pages as the sieve asks: the least the list's first
-//                touch costs
+//   touch        the list's pages taken from the system in one call, in huge
+//                pages where it gives them, as the sieve asks: the least the
+//                list's first touch costs (writing the primes is the sieve's
+//                own work)
 //   format       the listing formatted and written to /dev/null
 //   copy         the listing's bytes, ready in memory, copied into a 1 MiB
 //                buffer a block at a time: the least formatting costs
 //   pipe         the listing formatted and written through a pipe to `cat`
-//   pipe-only    the listing's bytes, ready in memory, written through the
-//                same pipe to `cat`: the least the pipe costs
+//   pipe-only    as many bytes as the listing has, from one block of it
+//                ready in the cache, written through the same pipe to `cat`:
+//                the least the pipe costs
 //
 // Prints the seconds the phase took and a check of what it handled (the
 // count of primes, or of bytes), which must agree between runs.
@@ -142,9 +144,9 @@ int main(int argc, char** argv)
         std::vector<int> list;
         list.reserve(gorne_oszacowanie_pi(n));
         platforma::chce_duzych_stron(list.data(), list.capacity() * sizeof(int));
-        list.resize(count, 1);
+        platforma::zajmij_pamiec(list.data(), list.capacity() * sizeof(int));
         took = since(start);
-        handled = list.size();
+        handled = count;
     } else if (mode == "format" || mode == "pipe") {
         const std::vector<int> wynik = Sito_Eratostenesa(n);
         const auto start = Clock::now();
@@ -161,20 +163,21 @@ int main(int argc, char** argv)
     } else if (mode == "copy" || mode == "pipe-only") {
         const std::string text = listing(Sito_Eratostenesa(n));
         std::vector<char> block(blok_pliku);
+        const std::string_view first_block = std::string_view(text).substr(0, block.size());
         const auto start = Clock::now();
-        std::FILE* reader = mode == "pipe-only" ? pipe_to_cat() : nullptr;
-        for (std::size_t at = 0; at < text.size(); at += block.size()) {
-            const std::size_t size = std::min(block.size(), text.size() - at);
-            if (reader == nullptr) {
+        if (mode == "copy") {
+            for (std::size_t at = 0; at < text.size(); at += block.size()) {
+                const std::size_t size = std::min(block.size(), text.size() - at);
                 std::memcpy(block.data(), text.data() + at, size);
                 // The copy is seen as used, so that it stays.
                 asm volatile("" : : "r"(block.data()) : "memory");
-            } else {
-                check(platforma::zapisz_calosc(fileno(reader), std::string_view(text).substr(at, size)),
-                      "writing into the pipe");
             }
-        }
-        if (reader != nullptr) {
+        } else {
+            std::FILE* reader = pipe_to_cat();
+            for (std::size_t at = 0; at < text.size(); at += first_block.size()) {
+                const std::size_t size = std::min(first_block.size(), text.size() - at);
+                check(platforma::zapisz_calosc(fileno(reader), first_block.substr(0, size)), "writing into the pipe");
+            }
             check(pclose(reader) == 0, "cat");
         }
         took = since(start);

@@ -27,10 +27,10 @@ ROWS = [
     ("the sieve's own work", "sieve-warm", "peer-warm",
      "primesieve's generate_primes, one thread, into a list already written once"),
     ("the list's first touch", ("sieve", "sieve-warm"), "touch",
-     "the list's bytes written once into fresh memory, in huge pages where given"),
+     "the list's pages taken from the system in one call, in huge pages where given"),
     ("formatting", "format", "copy", "the listing's bytes copied into a 1 MiB buffer"),
     ("writing into a pipe to `cat`", ("pipe", "format"), "pipe-only",
-     "the listing's bytes, ready in memory, written into the same pipe"),
+     "as many bytes, from one block in the cache, written into the same pipe"),
 ]
 
 
