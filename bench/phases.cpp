@@ -9,9 +9,10 @@
 //   peer-warm    primesieve's generate_primes on one thread into a list in
 //                memory already written once: the least the sieving costs
 //   touch        the list's pages taken from the system in one call, in huge
-//                pages where it gives them, as the sieve asks: the least the
-//                list's first touch costs (writing the primes is the sieve's
-//                own work)
+//                pages where it gives them, as the sieve asks, and a byte
+//                written in each page (a virtual machine may trap at the
+//                first write to a page even so): the least the list's first
+//                touch costs (writing the primes is the sieve's own work)
 //   format       the listing formatted and written to /dev/null
 //   copy         the listing's bytes, ready in memory, copied into a 1 MiB
 //                buffer a block at a time: the least formatting costs
@@ -145,6 +146,11 @@ int main(int argc, char** argv)
         list.reserve(gorne_oszacowanie_pi(n));
         platforma::chce_duzych_stron(list.data(), list.capacity() * sizeof(int));
         platforma::zajmij_pamiec(list.data(), list.capacity() * sizeof(int));
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        auto* const bytes = static_cast<volatile char*>(static_cast<void*>(list.data()));
+        for (std::size_t at = 0; at < list.capacity() * sizeof(int); at += page) {
+            bytes[at] = 1;
+        }
         took = since(start);
         handled = count;
     } else if (mode == "format" || mode == "pipe") {

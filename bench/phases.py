@@ -27,7 +27,7 @@ ROWS = [
     ("the sieve's own work", "sieve-warm", "peer-warm",
      "primesieve's generate_primes, one thread, into a list already written once"),
     ("the list's first touch", ("sieve", "sieve-warm"), "touch",
-     "the list's pages taken from the system in one call, in huge pages where given"),
+     "the list's pages taken from the system in one call, in huge pages where given, a byte written in each"),
     ("formatting", "format", "copy", "the listing's bytes copied into a 1 MiB buffer"),
     ("writing into a pipe to `cat`", ("pipe", "format"), "pipe-only",
      "as many bytes, from one block in the cache, written into the same pipe"),
