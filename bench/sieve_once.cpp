@@ -11,6 +11,8 @@
 // Usage: sieve_once sito|sito:DECODER|primesieve BOUND
 //        sieve_once ways
 
+#include "cechy_procesora.h"
+#include "dekodowanie_bitow.h"
 #include "sito_eratostenesa.h"
 #include "sito_eratostenesa_wewnetrzne.h"
 
@@ -32,7 +34,7 @@ int usage()
     return 2;
 }
 
-template <typename Sposoby> void print_names(const char* what, const Sposoby& sposoby)
+void print_names(const char* what, const std::vector<SposobDekodowania>& sposoby)
 {
     std::printf("%s:", what);
     for (const auto& s : sposoby) {
@@ -46,7 +48,7 @@ template <typename Sposoby> void print_names(const char* what, const Sposoby& sp
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::string_view(argv[1]) == "ways") {
-        print_names("decoders", dekodery().wszystkie());
+        print_names("decoders", dekodery(cechy_procesora()));
         return 0;
     }
     if (argc != 3) {
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
     } else if (which.starts_with("sito:")) {
         // Looked up before the clock starts, as the sieve itself does once.
         Dekoder dekoder = nullptr;
-        for (const auto& s : dekodery().wszystkie()) {
+        for (const auto& s : dekodery(cechy_procesora())) {
             dekoder = which.substr(5) == s.nazwa ? s.funkcja : dekoder;
         }
         if (dekoder == nullptr) {

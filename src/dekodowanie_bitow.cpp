@@ -1,22 +1,57 @@
-// The choice of a way of decoding: every way this build has and the
-// processor can run, listed once, on first use; the fastest does the work.
+// The choice of a way of decoding: the ways this build has, the fastest
+// first, each with what it needs of the processor; the first that the
+// processor can run does the work.
 
 #include "dekodowanie_bitow.h"
 
-#include "cechy_procesora.h"
 #include "dekodery.h"
 
-const Dekodery& dekodery()
-{
-    static const Dekodery lista{{
-        {"zwykly", dekoduj_zwykle, true},
-#ifdef SITO_X86_64
-        {"popcnt", dekoduj_zwykle_popcnt, cechy_procesora().popcnt},
-#endif
+#include <array>
+
+namespace {
+
+struct Sposob {
+    SposobDekodowania sposob{};
+    CechyProcesora potrzebne; // what the processor must offer for it
+};
+
+// Fastest first (doc/sieve.md, "What is kept": each beats the next).
+constexpr std::array sposoby = {
 #ifdef SITO_AVX
-        {"avx512", dekoduj_avx512, cechy_procesora().popcnt && cechy_procesora().avx512f},
-        {"avx512_vbmi2", dekoduj_avx512_vbmi2, cechy_procesora().popcnt && cechy_procesora().avx512_vbmi2},
+    Sposob{{"avx512_vbmi2", dekoduj_avx512_vbmi2}, {.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}},
+    Sposob{{"avx512", dekoduj_avx512}, {.popcnt = true, .avx512f = true}},
 #endif
-    }};
-    return lista;
+#ifdef SITO_X86_64
+    Sposob{{"popcnt", dekoduj_zwykle_popcnt}, {.popcnt = true}},
+#endif
+    Sposob{{"zwykly", dekoduj_zwykle}, {}},
+};
+
+constexpr bool moze(const CechyProcesora& cechy, const CechyProcesora& potrzebne)
+{
+    return (cechy.popcnt || !potrzebne.popcnt) && (cechy.avx512f || !potrzebne.avx512f) &&
+           (cechy.avx512_vbmi2 || !potrzebne.avx512_vbmi2);
+}
+
+} // namespace
+
+Dekoder najszybszy_dekoder(const CechyProcesora& cechy)
+{
+    // The plain way, last, needs nothing.
+    const auto* s = sposoby.begin();
+    while (!moze(cechy, s->potrzebne)) {
+        ++s;
+    }
+    return s->sposob.funkcja;
+}
+
+std::vector<SposobDekodowania> dekodery(const CechyProcesora& cechy)
+{
+    std::vector<SposobDekodowania> wynik;
+    for (const Sposob& s : sposoby) {
+        if (moze(cechy, s.potrzebne)) {
+            wynik.push_back(s.sposob);
+        }
+    }
+    return wynik;
 }

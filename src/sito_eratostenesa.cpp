@@ -7,6 +7,7 @@
 
 #include "sito_eratostenesa_wewnetrzne.h"
 
+#include "cechy_procesora.h"
 #include "dekodowanie_bitow.h"
 #include "duze_pierwsze.h"
 #include "male_pierwsze.h"
@@ -124,5 +125,5 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
 
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_z_dekoderem(n, dekodery().najszybszy());
+    return sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()));
 }

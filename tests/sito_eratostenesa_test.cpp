@@ -1,5 +1,6 @@
 #include "sito_eratostenesa.h"
 
+#include "cechy_procesora.h"
 #include "dekodowanie_bitow.h"
 #include "oszacowanie_pi.h"
 #include "sito_eratostenesa_wewnetrzne.h"
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-void PrintTo(const Sposob<Dekoder>& s, std::ostream* os)
+void PrintTo(const SposobDekodowania& s, std::ostream* os)
 {
     *os << s.nazwa;
 }
@@ -265,7 +266,7 @@ std::vector<int> numbers_of_bits(const std::vector<std::uint64_t>& words, std::u
     return numbers;
 }
 
-class Decoder : public ::testing::TestWithParam<Sposob<Dekoder>> {};
+class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
 
 TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
 {
@@ -286,8 +287,14 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
     // The last base puts the last word's top bit at 2147483647.
     for (const std::uint32_t base : {0U, 1U << 20, static_cast<std::uint32_t>(INT_MAX) + 1 - 64 * 4005}) {
         const std::vector<int> expected = numbers_of_bits(words, base);
-        std::vector<int> got(words.size() * 64 + zapas_dekodera);
+        // Room for the numbers and the scratch entries the decoder may
+        // write past them, then a guard that must stay as it was.
+        constexpr int guard = -7;
+        constexpr std::size_t guard_size = 64;
+        std::vector<int> got(expected.size() + zapas_dekodera + guard_size, guard);
         const int* got_end = GetParam().funkcja(words.data(), words.size(), base, got.data());
+        const auto written = std::find_if(got.rbegin(), got.rbegin() + guard_size, [](int x) { return x != guard; });
+        EXPECT_EQ(written, got.rbegin() + guard_size) << "base " << base << ": the decoder wrote past its room";
         got.resize(static_cast<std::size_t>(got_end - got.data()));
         EXPECT_EQ(got, expected) << "base " << base;
     }
@@ -319,8 +326,7 @@ TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
     EXPECT_EQ(weighted, std::uint64_t{11621507139079757548U});
 }
 
-INSTANTIATE_TEST_SUITE_P(Available, Decoder,
-                         ::testing::ValuesIn(dekodery().wszystkie().begin(), dekodery().wszystkie().end()),
+INSTANTIATE_TEST_SUITE_P(Available, Decoder, ::testing::ValuesIn(dekodery(cechy_procesora())),
                          [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace
