@@ -3,6 +3,7 @@
 
 #include "dialogue_cases.h"
 #include "huge_pages.h"
+#include "long_text.h"
 #include "reference_primes.h"
 #include "run_sito.h"
 
@@ -173,7 +174,7 @@ bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
         return false;
     }
     if (r.exit_status == 0 && !must_fail) {
-        EXPECT_EQ(r.out, std::string(prompt_line) + listing(reference_primes(bound)));
+        EXPECT_TRUE(same_text(r.out, std::string(prompt_line) + listing(reference_primes(bound))));
         EXPECT_EQ(r.err, "");
         return true;
     }
@@ -240,7 +241,7 @@ TEST(DialogueStack, SmallStackListsExactly)
         EXPECT_EQ(r.signal, 0) << bound;
         EXPECT_EQ(r.exit_status, 0) << bound;
         EXPECT_EQ(r.err, "") << bound;
-        EXPECT_TRUE(r.out == std::string(prompt_line) + listing(reference_primes(bound))) << bound;
+        EXPECT_TRUE(same_text(r.out, std::string(prompt_line) + listing(reference_primes(bound)))) << bound;
     }
 }
 
@@ -340,7 +341,7 @@ TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
     const std::string log_path = unique_temporary_path("sito-pipe-writes");
     const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_LOG", log_path}});
     const std::string expected = listing(reference_primes(10000000));
-    ASSERT_EQ(r.out, std::string(prompt_line) + expected);
+    ASSERT_TRUE(same_text(r.out, std::string(prompt_line) + expected));
 
     const std::vector<std::size_t> sizes = write_sizes(log_path);
     expect_question_then_blocks_of_whole_lines(sizes, expected, std::size_t{1} << 20);
@@ -425,8 +426,7 @@ TEST_P(DialogueDisturbedWrites, ListingIsByteIdentical)
     const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_CAP", d.cap}, {"SITO_WRITE_EINTR", d.interrupt}});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
-    ASSERT_EQ(r.out.size(), expected.size());
-    EXPECT_TRUE(r.out == expected);
+    EXPECT_TRUE(same_text(r.out, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, DialogueDisturbedWrites,

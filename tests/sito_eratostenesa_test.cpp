@@ -6,6 +6,7 @@
 #include "sito_eratostenesa_wewnetrzne.h"
 #include "slowo.h"
 
+#include "long_text.h"
 #include "reference_primes.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST(SieveCrossCheck, EveryBoundUpTo3000MatchesTrialDivision)
         if (is_prime(n)) {
             expected.push_back(n);
         }
-        ASSERT_EQ(Sito_Eratostenesa(n), expected) << "n = " << n;
+        ASSERT_TRUE(same_list(Sito_Eratostenesa(n), expected)) << "n = " << n;
     }
     for (int n = 3000; n >= 2900; --n) {
         ASSERT_EQ(Sito_Eratostenesa(n).size(),
@@ -166,7 +167,7 @@ void expect_tail_matches_trial_division(int n, int window)
             expected.push_back(static_cast<int>(k));
         }
     }
-    EXPECT_EQ(tail, expected) << "n = " << n;
+    EXPECT_TRUE(same_list(tail, expected)) << "n = " << n;
     ASSERT_FALSE(wynik.empty());
     EXPECT_TRUE(std::adjacent_find(wynik.begin(), wynik.end(), std::greater_equal<>()) == wynik.end())
         << "n = " << n << ": the list is not strictly ascending";
@@ -204,11 +205,7 @@ class SieveWholeList : public ::testing::TestWithParam<int> {};
 TEST_P(SieveWholeList, EqualsThePlainSieve)
 {
     const int n = GetParam();
-    const std::vector<int> expected = reference_primes(n);
-    const std::vector<int> wynik = Sito_Eratostenesa(n);
-    ASSERT_EQ(wynik.size(), expected.size());
-    const auto [ours, plain] = std::mismatch(wynik.begin(), wynik.end(), expected.begin());
-    EXPECT_TRUE(ours == wynik.end()) << "first difference: " << *ours << " where the plain sieve has " << *plain;
+    EXPECT_TRUE(same_list(Sito_Eratostenesa(n), reference_primes(n)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, SieveWholeList, ::testing::Values(3 * 960960 + 17, 4 * 1048576 + 17, 9699690),
@@ -296,14 +293,14 @@ TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
         const auto written = std::find_if(got.rbegin(), got.rbegin() + guard_size, [](int x) { return x != guard; });
         EXPECT_EQ(written, got.rbegin() + guard_size) << "base " << base << ": the decoder wrote past its room";
         got.resize(static_cast<std::size_t>(got_end - got.data()));
-        EXPECT_EQ(got, expected) << "base " << base;
+        EXPECT_TRUE(same_list(got, expected)) << "base " << base;
     }
 }
 
 TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 {
     for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_EQ(sito_z_dekoderem(n, GetParam().funkcja), reference_primes(n)) << "n = " << n;
+        EXPECT_TRUE(same_list(sito_z_dekoderem(n, GetParam().funkcja), reference_primes(n))) << "n = " << n;
     }
 }
 

@@ -2,6 +2,7 @@
 // console. Opened with the POSIX calls alone (posix_openpt, grantpt,
 // unlockpt, ptsname), so that it builds wherever the program does.
 
+#include "long_text.h"
 #include "reference_primes.h"
 #include "run_sito.h"
 
@@ -210,7 +211,7 @@ TEST(Terminal, ListingIsWrittenInBlocksOfWholeLines)
     EXPECT_EQ(wait_for_exit(t), 0);
 
     const std::string expected = listing(reference_primes(1000000));
-    EXPECT_TRUE(screen == question + "1000000\r\n" + on_screen(expected));
+    EXPECT_TRUE(same_text(screen, question + "1000000\r\n" + on_screen(expected)));
     const std::vector<std::size_t> sizes = write_sizes(log_path);
     std::remove(log_path.c_str());
     expect_question_then_blocks_of_whole_lines(sizes, expected, std::size_t{64} << 10);

@@ -1,3 +1,4 @@
+#include "long_text.h"
 #include "wzorce.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(PatternPass, LeavesTheNumbersWithNoPrimeFactorUpTo61ButItself)
         wpisz_wzorce(got.data(), c.od, c.ile);
         EXPECT_EQ(got.back(), sentinel) << "written past the end: od " << c.od << ", ile " << c.ile;
         got.pop_back();
-        EXPECT_EQ(got, expected_words(c.od, c.ile)) << "od " << c.od << ", ile " << c.ile;
+        EXPECT_TRUE(same_list(got, expected_words(c.od, c.ile))) << "od " << c.od << ", ile " << c.ile;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "zapis.h"
 
+#include "long_text.h"
 #include "platforma.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST_P(WritingNumbers, MatchesDecimalText)
                                       123450010,  123459999, 123460000, 99999999, 100000000, 100000007,  999999937,
                                       1000000000, INT_MAX,   12,        -1,       -10000,    -123456789, INT_MIN,
                                       20000,      20000,     5};
-    EXPECT_EQ(written(numbers, GetParam()), expected_lines(numbers));
+    EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers)));
 }
 
 // More than one block of output, so that blocks meet at every possible place.
@@ -73,7 +74,7 @@ TEST_P(WritingNumbers, ManyBlocksMatchDecimalText)
     for (int x = 99990001; numbers.size() < 300000; x += 7) {
         numbers.push_back(x);
     }
-    EXPECT_EQ(written(numbers, GetParam()), expected_lines(numbers));
+    EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, WritingNumbers, ::testing::Values(1, 7, 4093, blok_terminala, blok_pliku),
@@ -145,7 +146,7 @@ TEST(WritingNumbersNonBlocking, LaggingReaderIsWaitedFor)
     reader.join();
     ::close(ends[0]);
     EXPECT_TRUE(written) << platforma::opis_bledu();
-    EXPECT_EQ(received, expected_lines(numbers));
+    EXPECT_TRUE(same_text(received, expected_lines(numbers)));
 }
 #endif
 
