@@ -1,7 +1,7 @@
 // The pattern pass: the flags of a segment written from the pattern of 2
 // to 13 and the tables of 17 to 61, so that the primes up to 61 cost one
 // store per word instead of their clears. The whole period is built once;
-// a bound short of it builds only the words it reads.
+// a bound short of it builds only the words it reads, and their repeat.
 
 #include "wzorce.h"
 
@@ -17,24 +17,30 @@ namespace {
 // after its period to cover one, so a stretch reads 13 contiguous runs.
 constexpr std::size_t slowa_odcinka = 256;
 
-// The flag words of every small pattern, only read once built. The pattern
-// is built only as far as a bound needs: a small bound reads a few of its
-// words, and building the whole period would be most of the program's work
-// at start.
+// The flag words of every small pattern, only read once built. They are
+// built only as far as a bound needs: a small bound reads a few of their
+// words, and building whole periods would be most of the program's work at
+// start.
 struct Wzorce {
-    // The pattern holds words [0, zasieg). For the whole period, the repeat
-    // of a stretch follows them, so that a stretch starting anywhere in
-    // the period reads contiguous words; flags short of a period never
-    // wrap, and read no word past zasieg.
+    // The flags [0, zasieg) are read from them, a stretch at a time.
     std::size_t zasieg;
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
 
+    // Words a pattern of period `okres` needs: its first words as far as
+    // the flags reach, at most a period, and after them the first words
+    // again, as many as a stretch reads, so that a stretch starting
+    // anywhere in the period reads contiguous words. (Flags short of a
+    // period never wrap: they read no word past zasieg.)
+    [[nodiscard]] std::size_t slowa_dla(std::size_t okres) const
+    {
+        return std::min(okres, zasieg) + std::min(slowa_odcinka, zasieg);
+    }
+
     // Built a period at a time from each prime's own words, the periods
     // repeated by copying whole runs.
     explicit Wzorce(std::uint64_t slowa)
-        : zasieg(std::min<std::uint64_t>(slowa, slowa_wzorca)),
-          wzorzec(zasieg + (zasieg == slowa_wzorca ? slowa_odcinka : 0), ~Slowo{0})
+        : zasieg(std::min<std::uint64_t>(slowa, slowa_wzorca)), wzorzec(slowa_dla(slowa_wzorca), ~Slowo{0})
     {
         // The flags built so far repeat every `okres` words.
         std::size_t okres = 1;
@@ -54,9 +60,10 @@ struct Wzorce {
         powtorz(wzorzec, okres, wzorzec.size());
         for (std::size_t t = 0; t < tablice.size(); ++t) {
             const unsigned p = pierwsze_tablic.at(t);
-            tablice.at(t) = slowa_wielokrotnosci(p, p);
-            tablice.at(t).resize(p + slowa_odcinka);
-            powtorz(tablice.at(t), p, tablice.at(t).size());
+            std::vector<Slowo>& tablica = tablice.at(t);
+            tablica = slowa_wielokrotnosci(p, std::min<std::size_t>(p, zasieg));
+            tablica.resize(slowa_dla(p));
+            powtorz(tablica, std::min<std::size_t>(p, zasieg), tablica.size());
         }
     }
 

@@ -39,13 +39,16 @@ struct Range {
 };
 
 // The pattern pass writes exactly those words and nothing past them: from
-// the start, up to the last word short of the pattern's period (15015
-// words), ending on it, across it, in part stretches and at the top of the
-// range.
+// the start, short of some tables' periods (17 to 61 words) and past them,
+// up to the last word short of the pattern's period (15015 words), ending on it, across it, in part stretches and at
+// the top of the range.
 TEST(PatternPass, LeavesTheNumbersWithNoPrimeFactorUpTo61ButItself)
 {
     constexpr Slowo sentinel = 0x5555;
     const Range cases[] = {{0, 1},
+                           {0, 20},
+                           {3, 40},
+                           {0, 60},
                            {0, 255},
                            {7, 257},
                            {15015 - 300, 299},
