@@ -360,11 +360,19 @@ void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& 
 {
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.front(), prompt_line.size());
+    // A block is written once its whole lines reach it: at least the block,
+    // at most one line more (12 bytes with its line end); the last write
+    // may be shorter.
+    constexpr std::size_t longest_line = 12;
     std::size_t offset = 0;
     for (std::size_t k = 1; k < sizes.size(); ++k) {
         offset += sizes[k];
         ASSERT_LE(offset, listing.size());
         EXPECT_EQ(listing[offset - 1], '\n') << "write " << k << " ends inside a line";
+        EXPECT_LE(sizes[k], block + longest_line) << "write " << k << " of " << sizes.size() - 1;
+        if (k + 1 < sizes.size()) {
+            EXPECT_GE(sizes[k], block) << "write " << k << " of " << sizes.size() - 1;
+        }
     }
     EXPECT_EQ(offset, listing.size());
     EXPECT_LE(sizes.size() - 1, (listing.size() + block - 1) / block + 1);

@@ -68,7 +68,7 @@ std::string unique_temporary_path(const std::string& stem);
 std::vector<std::size_t> write_sizes(const std::string& log_path);
 
 // Checks the logged write sizes of a run: the question in one write, then
-// `listing` in writes that each end on a line end, no more of them than
-// whole blocks of `block` bytes, plus one.
+// `listing` in writes that each end on a line end, each a block of `block`
+// bytes or at most a line more, but the last, which may be shorter.
 void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& sizes, const std::string& listing,
                                                 std::size_t block);
