@@ -77,16 +77,21 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
 
 // Standard input that another program left non-blocking, with the number
 // typed only later: the program waits for it rather than taking "nothing
-// yet" for a failure to read.
+// yet" for a failure to read, and takes it as it comes, with the writer
+// still there, or once the writer has gone.
 TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
 {
-    const RunResult r = run_sito({.input = "30\n",
-                                  .stdin_pipe = true,
-                                  .stdin_nonblocking = true,
-                                  .input_delay = std::chrono::milliseconds(200)});
-    EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29}));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_status, 0);
+    for (const bool kept_open : {false, true}) {
+        const RunResult r = run_sito({.input = "30\n",
+                                      .stdin_pipe = true,
+                                      .stdin_nonblocking = true,
+                                      .input_delay = std::chrono::milliseconds(200),
+                                      .input_kept_open = kept_open});
+        EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})) << kept_open;
+        EXPECT_EQ(r.err, "") << kept_open;
+        EXPECT_EQ(r.exit_status, 0) << kept_open;
+        EXPECT_FALSE(r.input_closed_first) << "the number was taken only once its writer had gone";
+    }
 }
 
 // A file is read ahead in blocks, and the next reader still starts just

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,7 +278,10 @@ RunResult run_sito(const RunSetup& setup)
         std::this_thread::sleep_for(setup.input_delay);
         const bool written =
             ::write(late_input_fd, setup.input.data(), setup.input.size()) == static_cast<ssize_t>(setup.input.size());
-        ::close(late_input_fd);
+        if (!setup.input_kept_open) {
+            ::close(late_input_fd);
+            late_input_fd = -1;
+        }
         if (!written) {
             throw std::runtime_error("cannot write standard input");
         }
@@ -295,6 +299,22 @@ RunResult run_sito(const RunSetup& setup)
         ::close(pipe_fds[1]);
         std::array<char, 1 << 16> buffer{};
         for (std::size_t total = 0; total < setup.read_limit;) {
+            if (late_input_fd >= 0) {
+                // The input stays open while the program goes on writing;
+                // a program that waits for its end instead is let go after
+                // 10 s, and the result says so.
+                pollfd output{pipe_fds[0], POLLIN, 0};
+                const int ready = ::poll(&output, 1, 10000);
+                if (ready < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (ready == 0) {
+                    ::close(late_input_fd);
+                    late_input_fd = -1;
+                    result.input_closed_first = true;
+                    continue;
+                }
+            }
             const ssize_t got = ::read(pipe_fds[0], buffer.data(), std::min(buffer.size(), setup.read_limit - total));
             if (got < 0 && errno == EINTR) {
                 continue;
@@ -309,6 +329,9 @@ RunResult run_sito(const RunSetup& setup)
         result.pipe_size = ::fcntl(pipe_fds[0], F_GETPIPE_SZ);
 #endif
         ::close(pipe_fds[0]);
+    }
+    if (late_input_fd >= 0) {
+        ::close(late_input_fd);
     }
 
     int status = 0;

@@ -22,6 +22,9 @@ struct RunSetup {
     // only this long after the program starts.
     bool stdin_nonblocking = false;
     std::chrono::milliseconds input_delay{0};
+    // With input_delay and Out::Pipe: the pipe's writer stays open after
+    // `input`, until the program's output ends.
+    bool input_kept_open = false;
     enum class Out { Pipe, DevFull, Closed, File } out = Out::Pipe;
     // Where the system has no such limit (RLIMIT_AS), any other value is
     // reported in RunResult::setup_failure.
@@ -47,6 +50,9 @@ struct RunResult {
     int exit_status = -1; // -1 when the child was killed by a signal
     int signal = 0;
     int pipe_size = 0; // with Out::Pipe: the pipe's size when the program is done
+    // With input_kept_open: the program wrote nothing for 10 s with its
+    // input open, and the input was closed to let it go on.
+    bool input_closed_first = false;
     // What the child could not set up before starting the program (a limit
     // the system refuses, say), or empty; the program did not run then.
     std::string setup_failure{};
