@@ -41,6 +41,7 @@ namespace {
 struct Blad {
     long long numer = 0;
     bool kod_systemu = false;
+    const char* opis = nullptr; // the system's code's own phrase, if any
 };
 
 // The reason for the last failure, for the message.
@@ -48,7 +49,7 @@ Blad ostatni_blad; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool porazka()
 {
-    ostatni_blad = {errno, false};
+    ostatni_blad = {errno, false, nullptr};
     return false;
 }
 
@@ -56,13 +57,16 @@ enum class Kierunek { odczyt, zapis };
 
 #ifdef _WIN32
 
-// Windows' reasons for failing to read or write, as the errno values whose
-// phrases say the same. The C library's _read and _write make several of
-// them "invalid argument" (a pipe whose reader has gone among them), so the
-// system is called directly.
+// Windows' reasons for failing to read or write: the errno value whose
+// phrase says the same, or a phrase of their own where no errno value
+// does. The C library's _read and _write make several of them "invalid
+// argument" (a pipe whose reader has gone among them), so the system is
+// called directly. A code not listed is shown by its number, never looked
+// up among the errno values, which are other numbers.
 struct BladWindows {
     DWORD kod;
-    int numer;
+    int numer;                  // an errno value, or 0
+    const char* opis = nullptr; // with numer 0
 };
 
 constexpr std::array bledy_windows = {
@@ -77,25 +81,39 @@ constexpr std::array bledy_windows = {
     BladWindows{ERROR_WRITE_PROTECT, EROFS},
     BladWindows{ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
     BladWindows{ERROR_OUTOFMEMORY, ENOMEM},
+    BladWindows{ERROR_NOT_ENOUGH_QUOTA, ENOMEM},
+    BladWindows{ERROR_WORKING_SET_QUOTA, ENOMEM},
+    BladWindows{ERROR_NO_SYSTEM_RESOURCES, ENOBUFS},
     BladWindows{ERROR_READ_FAULT, EIO},
     BladWindows{ERROR_WRITE_FAULT, EIO},
     BladWindows{ERROR_IO_DEVICE, EIO},
+    BladWindows{ERROR_GEN_FAILURE, EIO},
+    BladWindows{ERROR_CRC, EIO},
+    BladWindows{ERROR_SECTOR_NOT_FOUND, EIO},
+    BladWindows{ERROR_DEVICE_NOT_CONNECTED, ENODEV},
     BladWindows{ERROR_NETNAME_DELETED, ECONNRESET},
+    BladWindows{ERROR_UNEXP_NET_ERR, ECONNRESET},
+    BladWindows{ERROR_SEM_TIMEOUT, ETIMEDOUT},
     BladWindows{ERROR_INVALID_PARAMETER, EINVAL},
+    BladWindows{ERROR_DIRECTORY, EISDIR},
+    BladWindows{ERROR_NOT_READY, 0, "urzadzenie nie jest gotowe"},
+    BladWindows{ERROR_SHARING_VIOLATION, 0, "plik uzywany przez inny proces"},
+    BladWindows{ERROR_LOCK_VIOLATION, 0, "fragment pliku zablokowany przez inny proces"},
+    BladWindows{ERROR_OPERATION_ABORTED, 0, "operacja przerwana"},
+    BladWindows{ERROR_INVALID_FUNCTION, 0, "operacja nieobslugiwana przez to urzadzenie"},
 };
 
-// Keeps Windows' reason `kod` for the message, as its errno value where
-// there is one, and gives -1 with errno set, as the C library's calls do.
+// Keeps Windows' reason `kod` for the message and gives -1 with errno set
+// (0 where no errno value says the same), as the C library's calls do.
 std::ptrdiff_t porazka_windows(DWORD kod)
 {
     const auto* const b =
         std::find_if(bledy_windows.begin(), bledy_windows.end(), [&](const BladWindows& b) { return b.kod == kod; });
-    if (b != bledy_windows.end()) {
-        errno = b->numer;
+    errno = b != bledy_windows.end() ? b->numer : 0;
+    if (errno != 0) {
         porazka();
     } else {
-        errno = 0;
-        ostatni_blad = {static_cast<long long>(kod), true};
+        ostatni_blad = {static_cast<long long>(kod), true, b != bledy_windows.end() ? b->opis : nullptr};
     }
     return -1;
 }
@@ -131,6 +149,11 @@ std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
     // A pipe whose writer has gone has ended, as on other systems.
     if (kod == ERROR_BROKEN_PIPE || kod == ERROR_HANDLE_EOF) {
         return 0;
+    }
+    // A directory cannot be read as a file, as elsewhere.
+    BY_HANDLE_FILE_INFORMATION stan{};
+    if (::GetFileInformationByHandle(h, &stan) != 0 && (stan.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return porazka_windows(ERROR_DIRECTORY);
     }
     return porazka_windows(kod);
 }
@@ -206,14 +229,18 @@ template <typename Raz> std::ptrdiff_t powtarzaj(Kierunek kierunek, int fd, Raz 
 
 #ifdef _WIN32
 
+// A console, not any character device (the C library's _isatty takes NUL
+// and a printer port for terminals too).
 bool jest_terminalem(int fd)
 {
-    return ::_isatty(fd) != 0;
+    DWORD tryb = 0;
+    const HANDLE h = uchwyt(fd);
+    return h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &tryb) != 0;
 }
 
 RodzajWejscia rodzaj_wejscia(int fd)
 {
-    if (::_isatty(fd) != 0) {
+    if (jest_terminalem(fd)) {
         return RodzajWejscia::terminal;
     }
     struct _stat64 stan {};
@@ -396,6 +423,9 @@ std::array<char, 48> nieznany_blad{}; // NOLINT(cppcoreguidelines-avoid-non-cons
 // The phrase for the reason `blad`.
 const char* opis(Blad blad)
 {
+    if (blad.opis != nullptr) {
+        return blad.opis;
+    }
     for (const OpisBledu& o : opisy_bledow) {
         if (!blad.kod_systemu && o.numer == blad.numer) {
             return o.opis;
@@ -416,5 +446,13 @@ const char* opis_bledu()
 {
     return opis(ostatni_blad);
 }
+
+#ifdef _WIN32
+const char* opis_kodu_windows(unsigned long kod)
+{
+    porazka_windows(kod);
+    return opis_bledu();
+}
+#endif
 
 } // namespace platforma

@@ -69,4 +69,10 @@ bool zamknij(int fd);
 // Windows, the system's own number where it has no errno value).
 const char* opis_bledu();
 
+#ifdef _WIN32
+// The phrase opis_bledu() gives for Windows' own code `kod` (kept as the
+// last failure), for the tests.
+const char* opis_kodu_windows(unsigned long kod);
+#endif
+
 } // namespace platforma

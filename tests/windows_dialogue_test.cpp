@@ -71,6 +71,7 @@ enum class In {
     pipe,       // a pipe holding the input, its writer gone
     none,       // no handle at all
     write_only, // a file opened for writing only
+    directory,  // a directory, opened as a directory can be
 };
 
 // What the program is started with as standard output.
@@ -143,6 +144,11 @@ Started start_with(const Handles& c)
         break;
     case In::write_only:
         in = open(in_path, GENERIC_WRITE, OPEN_EXISTING);
+        break;
+    case In::directory:
+        in = ::CreateFileA(::testing::TempDir().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        EXPECT_NE(in, INVALID_HANDLE_VALUE) << ::testing::TempDir();
         break;
     }
     HANDLE out = nullptr;
@@ -239,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         Handles{"reader_quits_after_the_question", In::file, "10000000\n", Out::reader_quits, "", broken_pipe, 1},
         Handles{"no_input", In::none, "", Out::file, prompt, "sito: blad odczytu: nieprawidlowy deskryptor pliku\n", 1},
         Handles{"input_write_only", In::write_only, "30\n", Out::file, prompt, "sito: blad odczytu: brak dostepu\n", 1},
+        Handles{"input_a_directory", In::directory, "", Out::file, prompt, "sito: blad odczytu: to jest katalog\n", 1},
         Handles{"no_output", In::file, "30\n", Out::none, "", "sito: blad zapisu: nieprawidlowy deskryptor pliku\n", 1},
         Handles{"output_read_only", In::file, "30\n", Out::read_only, "", "sito: blad zapisu: brak dostepu\n", 1},
         Handles{"pipe_ended_after_the_number", In::pipe, "7", Out::file, prompt + listing({2, 3, 5, 7}), "", 0},
