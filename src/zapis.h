@@ -7,9 +7,10 @@
 #include <string_view>
 
 // How much is gathered before a write. Files and pipes take large blocks.
-// A terminal takes smaller ones: a few screens a write, so that the first
-// screen shows at once and Ctrl-C stops the listing within a write; line by
-// line it would cost many times the time.
+// A terminal takes smaller ones: 64 KiB, some 7,900 lines of large primes
+// a write, small enough that the first screen shows at once and Ctrl-C
+// stops the listing within a write; line by line it would cost many times
+// the time.
 inline constexpr std::size_t blok_pliku = std::size_t{1} << 20;
 inline constexpr std::size_t blok_terminala = std::size_t{64} << 10;
 
