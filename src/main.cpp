@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -24,39 +26,36 @@ constexpr std::string_view pytanie =
     "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych";
 constexpr std::string_view naglowek = "Znalieziono: ";
 
-// A whole line of this system's text: `tekst` and the line end.
-template <std::size_t N> constexpr std::array<char, N> wiersz(std::string_view tekst)
-{
-    std::array<char, N> w{};
-    std::copy(tekst.begin(), tekst.end(), w.begin());
-    std::copy(platforma::koniec_wiersza.begin(), platforma::koniec_wiersza.end(), w.begin() + tekst.size());
-    return w;
-}
+// Room for the longest line the program writes itself.
+using Wiersz = std::array<char, 256>;
 
-constexpr std::size_t dlugosc_wiersza(std::string_view tekst)
+// `czesci` one after another and this system's line end, as one line in
+// `miejsce` (the text cut short, should it not fit, but never its line
+// end). Takes no memory from the heap, so that it works when memory has run
+// out.
+std::string_view wiersz(Wiersz& miejsce, std::initializer_list<std::string_view> czesci)
 {
-    return tekst.size() + platforma::koniec_wiersza.size();
+    std::size_t dlugosc = 0;
+    const auto dopisz = [&](std::string_view czesc, std::size_t do_) {
+        const std::size_t ile = std::min(czesc.size(), do_ - dlugosc);
+        std::copy_n(czesc.begin(), ile, miejsce.begin() + static_cast<std::ptrdiff_t>(dlugosc));
+        dlugosc += ile;
+    };
+    for (const std::string_view czesc : czesci) {
+        dopisz(czesc, miejsce.size() - platforma::koniec_wiersza.size());
+    }
+    dopisz(platforma::koniec_wiersza, miejsce.size());
+    return {miejsce.data(), dlugosc};
 }
-
-constexpr auto wiersz_pytania = wiersz<dlugosc_wiersza(pytanie)>(pytanie);
-constexpr auto wiersz_naglowka = wiersz<dlugosc_wiersza(naglowek)>(naglowek);
 
 // Reports a failure on standard error as "sito: <komunikat><szczegol>" and
-// this system's line end, and gives the exit status for it. Takes no memory
-// from the heap, so that it works when memory has run out.
+// gives the exit status for it.
 int blad(std::string_view komunikat, std::string_view szczegol = {})
 {
-    std::array<char, 256> tekst{};
-    const std::array<std::string_view, 4> czesci = {"sito: ", komunikat, szczegol, platforma::koniec_wiersza};
-    std::size_t dlugosc = 0;
-    for (const std::string_view czesc : czesci) {
-        const std::size_t ile = std::min(czesc.size(), tekst.size() - dlugosc);
-        std::copy_n(czesc.begin(), ile, tekst.begin() + static_cast<std::ptrdiff_t>(dlugosc));
-        dlugosc += ile;
-    }
+    Wiersz miejsce{};
     // Nothing more can be done if even standard error is gone: the status
     // still tells.
-    (void)platforma::zapisz_calosc(bledy, std::string_view(tekst.data(), dlugosc));
+    (void)platforma::zapisz_calosc(bledy, wiersz(miejsce, {"sito: ", komunikat, szczegol}));
     return 1;
 }
 
@@ -79,7 +78,8 @@ OdczytLiczby odczytaj_granice()
 
 int dialog()
 {
-    if (!platforma::zapisz_calosc(wyjscie, std::string_view(wiersz_pytania.data(), wiersz_pytania.size()))) {
+    Wiersz miejsce{};
+    if (!platforma::zapisz_calosc(wyjscie, wiersz(miejsce, {pytanie}))) {
         return blad_zapisu();
     }
 
@@ -108,8 +108,7 @@ int dialog()
             // block rather than sixteen times.
             platforma::powieksz_potok(wyjscie, blok_pliku);
         }
-        if (!zapisz_wykaz(wyjscie, std::string_view(wiersz_naglowka.data(), wiersz_naglowka.size()), wynik,
-                          terminal ? blok_terminala : blok_pliku)) {
+        if (!zapisz_wykaz(wyjscie, wiersz(miejsce, {naglowek}), wynik, terminal ? blok_terminala : blok_pliku)) {
             return blad_zapisu();
         }
     }
