@@ -33,24 +33,32 @@ constexpr std::uint64_t bez_szesnastu(std::uint64_t maska)
     return maska;
 }
 
-// One word: its bit positions, as 64 byte lanes, packed by the word with
-// vpcompressb. More than sixteen primes in a word (only among small
-// numbers) write the rest one by one.
+// Writes at `cel` the numbers whose bits are set in `maska`, bit i standing
+// for baza + krok * i + od, with `pozycje` holding krok * i + od in byte i;
+// returns their end. vpcompressb packs the positions of the first sixteen;
+// more than sixteen (only among small numbers) write the rest one by one.
+SITO_VBMI2 int* zapisz_maske(std::uint64_t maska, __m512i pozycje, std::uint32_t baza, std::uint32_t krok,
+                             std::uint32_t od, int* cel)
+{
+    zapisz_szesnascie(_mm512_maskz_compress_epi8(maska, pozycje), baza, cel);
+    const int liczba_bitow = std::popcount(maska);
+    if (liczba_bitow > 16) {
+        std::uint64_t reszta = bez_szesnastu(maska);
+        for (int k = 16; reszta != 0; ++k, reszta &= reszta - 1) {
+            cel[k] = static_cast<int>(baza + krok * static_cast<std::uint32_t>(std::countr_zero(reszta)) + od);
+        }
+    }
+    return cel + liczba_bitow;
+}
+
+// One word: its bit positions, as 64 byte lanes, packed by the word.
 SITO_VBMI2 int* dekoduj_slowo_vbmi2(std::uint64_t slowo, std::uint32_t baza, int* cel)
 {
     const __m512i pozycje =
         _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
                         39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    zapisz_szesnascie(_mm512_maskz_compress_epi8(slowo, pozycje), baza, cel);
-    const int liczba_bitow = std::popcount(slowo);
-    if (liczba_bitow > 16) {
-        std::uint64_t reszta = bez_szesnastu(slowo);
-        for (int k = 16; reszta != 0; ++k, reszta &= reszta - 1) {
-            cel[k] = static_cast<int>(baza + static_cast<std::uint32_t>(std::countr_zero(reszta)));
-        }
-    }
-    return cel + liczba_bitow;
+    return zapisz_maske(slowo, pozycje, baza, 1, 0, cel);
 }
 
 } // namespace
@@ -76,15 +84,7 @@ SITO_VBMI2 int* dekoduj_avx512_vbmi2(const std::uint64_t* slowa, std::size_t ile
             continue;
         }
         const std::uint64_t maska = _pext_u64(pierwsze, nieparzyste) | (_pext_u64(drugie, nieparzyste) << 32);
-        zapisz_szesnascie(_mm512_maskz_compress_epi8(maska, pozycje_nieparzyste), baza, cel);
-        const int liczba_bitow = std::popcount(maska);
-        if (liczba_bitow > 16) {
-            std::uint64_t reszta = bez_szesnastu(maska);
-            for (int k = 16; reszta != 0; ++k, reszta &= reszta - 1) {
-                cel[k] = static_cast<int>(baza + 2 * static_cast<std::uint32_t>(std::countr_zero(reszta)) + 1);
-            }
-        }
-        cel += liczba_bitow;
+        cel = zapisz_maske(maska, pozycje_nieparzyste, baza, 2, 1, cel);
     }
     if (w < ile) {
         cel = dekoduj_slowo_vbmi2(slowa[w], baza, cel);

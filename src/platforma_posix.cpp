@@ -1,0 +1,144 @@
+// The platform layer on POSIX systems (Linux, macOS, the BSDs): the
+// system's calls, each behind a guard of what it needs.
+
+#ifndef _WIN32
+
+#include "platforma.h"
+
+#include "platforma_wewnetrzne.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Linux has taken this advice since 5.14; older C library headers lack the
+// name, and an older kernel refuses the advice, which is harmless.
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23 // NOLINT(cppcoreguidelines-macro-usage)
+#endif
+
+namespace platforma {
+
+namespace wewnetrzne {
+
+// One call each: how many bytes went, or -1 with the reason kept.
+std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
+{
+    const std::ptrdiff_t przeczytane = ::read(fd, cel, ile);
+    if (przeczytane < 0) {
+        porazka();
+    }
+    return przeczytane;
+}
+
+std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile)
+{
+    const std::ptrdiff_t zapisane = ::write(fd, dane, ile);
+    if (zapisane < 0) {
+        porazka();
+    }
+    return zapisane;
+}
+
+// When the failure in errno only means "not now" (a non-blocking
+// descriptor, left so by another program), waits until `fd` is ready and
+// says so: a slow reader or writer is waited for, not taken for a failure.
+bool przeczekaj(Kierunek kierunek, int fd)
+{
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        return false;
+    }
+    pollfd p{fd, static_cast<short>(kierunek == Kierunek::odczyt ? POLLIN : POLLOUT), 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+} // namespace wewnetrzne
+
+using wewnetrzne::porazka;
+
+bool jest_terminalem(int fd)
+{
+    return ::isatty(fd) != 0;
+}
+
+RodzajWejscia rodzaj_wejscia(int fd)
+{
+    if (::isatty(fd) != 0) {
+        return RodzajWejscia::terminal;
+    }
+    struct stat stan {};
+    if (::fstat(fd, &stan) == 0 && S_ISREG(stan.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0) {
+        return RodzajWejscia::plik;
+    }
+    return RodzajWejscia::inne;
+}
+
+bool cofnij(int fd, std::size_t bajty)
+{
+    return ::lseek(fd, -static_cast<off_t>(bajty), SEEK_CUR) >= 0 || porazka();
+}
+
+void powieksz_potok([[maybe_unused]] int fd, [[maybe_unused]] std::size_t bajty)
+{
+#if defined(F_GETPIPE_SZ) && defined(F_SETPIPE_SZ)
+    // Only a pipe answers F_GETPIPE_SZ; a larger pipe than asked for stays.
+    const int teraz = ::fcntl(fd, F_GETPIPE_SZ); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    if (teraz >= 0 && static_cast<std::size_t>(teraz) < bajty && bajty <= INT_MAX) {
+        // Refused above the system's limit for unprivileged users: harmless.
+        (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bajty)); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    }
+#endif
+}
+
+void zajmij_pamiec([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t bajty)
+{
+#if defined(MADV_POPULATE_WRITE)
+    // Whole pages only: the ends may share a page with something else.
+    const auto strona = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const std::uintptr_t pierwsza = (od + strona - 1) / strona * strona;
+    const std::uintptr_t koniec = (od + bajty) / strona * strona;
+    if (koniec > pierwsza) {
+        // Refused by kernels before 5.14: harmless.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
+        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_POPULATE_WRITE);
+    }
+#endif
+}
+
+void chce_duzych_stron([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t bajty)
+{
+#if defined(MADV_HUGEPAGE)
+    // Linux's transparent huge pages, where they are set to `madvise` or
+    // `always`; refused, harmlessly, where they are set to `never` or
+    // missing. Only the aligned 2 MiB inside the range can be huge pages.
+    constexpr std::uintptr_t duza = std::uintptr_t{1} << 21;
+    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const std::uintptr_t pierwsza = (od + duza - 1) / duza * duza;
+    const std::uintptr_t koniec = (od + bajty) / duza * duza;
+    if (koniec > pierwsza) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
+        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_HUGEPAGE);
+    }
+#endif
+}
+
+bool zamknij(int fd)
+{
+    // After EINTR the descriptor is closed all the same on Linux and the
+    // BSDs; a retry could close another one.
+    return ::close(fd) == 0 || errno == EINTR || porazka();
+}
+
+} // namespace platforma
+
+#endif
