@@ -15,7 +15,7 @@ struct Sposob {
     CechyProcesora potrzebne; // what the processor must offer for it
 };
 
-// Fastest first (doc/sieve.md, "What is kept": each beats the next).
+// Fastest first (doc/sieve.md, "Decisions": each beats the next).
 constexpr std::array sposoby = {
 #ifdef SITO_AVX
     Sposob{{"avx512_vbmi2", dekoduj_avx512_vbmi2}, {.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}},
