@@ -123,7 +123,12 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     return wynik;
 }
 
+Dekoder dekoder_sita()
+{
+    return najszybszy_dekoder(cechy_procesora());
+}
+
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()));
+    return sito_z_dekoderem(n, dekoder_sita());
 }

@@ -1,6 +1,7 @@
 #include "dekodowanie_bitow.h"
 
 #include "cechy_procesora.h"
+#include "sito_eratostenesa_wewnetrzne.h"
 #include "zestawy_instrukcji.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,13 @@ INSTANTIATE_TEST_SUITE_P(Processors, DecoderChoice,
                                            Offer{{.avx512f = true, .avx512_vbmi2 = true}, "zwykly"},
                                            Offer{{.popcnt = true, .avx512f = true}, with_avx512f},
                                            Offer{{.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}, with_vbmi2}));
+
+// The sieve collects with the fastest way this processor can run, not
+// merely one that gives the same list.
+TEST(DecoderChoice, SieveTakesTheFastestOfThisProcessor)
+{
+    EXPECT_EQ(name_of(dekoder_sita()), dekodery(cechy_procesora()).front().nazwa);
+}
 
 // This processor's list holds every way it can run, each once.
 TEST(DecoderChoice, ListsEachWayOnce)
