@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#include <io.h>
 
 #include <windows.h>
 
@@ -35,6 +38,20 @@ TEST(WindowsCodes, HaveTheirOwnPhrases)
     for (const Code& c : codes) {
         EXPECT_EQ(std::string(platforma::opis_kodu_windows(c.kod)), c.phrase) << "code " << c.kod;
     }
+}
+
+// NUL is a character device, which the C library's _isatty takes for a
+// terminal; it is no console, and output to it gets a file's blocks.
+TEST(WindowsConsole, NulIsNoConsole)
+{
+    const HANDLE nul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(nul), 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(platforma::jest_terminalem(fd));
+    EXPECT_NE(platforma::rodzaj_wejscia(fd), platforma::RodzajWejscia::terminal);
+    ::_close(fd);
 }
 
 } // namespace
