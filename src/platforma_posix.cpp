@@ -99,19 +99,31 @@ void powieksz_potok([[maybe_unused]] int fd, [[maybe_unused]] std::size_t bajty)
 #endif
 }
 
+namespace {
+
+#if defined(MADV_POPULATE_WRITE) || defined(MADV_HUGEPAGE)
+// Gives `rada` for the whole units of `jednostka` bytes inside
+// [poczatek, poczatek + bajty): the ends may share a unit with something
+// else. Only advice: a refusal is harmless.
+void doradz(void* poczatek, std::size_t bajty, std::uintptr_t jednostka, int rada)
+{
+    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const std::uintptr_t pierwsza = (od + jednostka - 1) / jednostka * jednostka;
+    const std::uintptr_t koniec = (od + bajty) / jednostka * jednostka;
+    if (koniec > pierwsza) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
+        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, rada);
+    }
+}
+#endif
+
+} // namespace
+
 void zajmij_pamiec([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t bajty)
 {
 #if defined(MADV_POPULATE_WRITE)
-    // Whole pages only: the ends may share a page with something else.
-    const auto strona = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-    const std::uintptr_t pierwsza = (od + strona - 1) / strona * strona;
-    const std::uintptr_t koniec = (od + bajty) / strona * strona;
-    if (koniec > pierwsza) {
-        // Refused by kernels before 5.14: harmless.
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
-        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_POPULATE_WRITE);
-    }
+    // Whole pages; refused by kernels before 5.14.
+    doradz(poczatek, bajty, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -119,16 +131,9 @@ void chce_duzych_stron([[maybe_unused]] void* poczatek, [[maybe_unused]] std::si
 {
 #if defined(MADV_HUGEPAGE)
     // Linux's transparent huge pages, where they are set to `madvise` or
-    // `always`; refused, harmlessly, where they are set to `never` or
-    // missing. Only the aligned 2 MiB inside the range can be huge pages.
-    constexpr std::uintptr_t duza = std::uintptr_t{1} << 21;
-    const auto od = reinterpret_cast<std::uintptr_t>(poczatek); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-    const std::uintptr_t pierwsza = (od + duza - 1) / duza * duza;
-    const std::uintptr_t koniec = (od + bajty) / duza * duza;
-    if (koniec > pierwsza) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast, performance-no-int-to-ptr)
-        (void)::madvise(reinterpret_cast<void*>(pierwsza), koniec - pierwsza, MADV_HUGEPAGE);
-    }
+    // `always`; refused where they are set to `never` or missing. Only the
+    // whole 2 MiB inside the range can be huge pages.
+    doradz(poczatek, bajty, std::uintptr_t{1} << 21, MADV_HUGEPAGE);
 #endif
 }
 
