@@ -33,6 +33,10 @@ constexpr bool moze(const CechyProcesora& cechy, const CechyProcesora& potrzebne
            (cechy.avx512_vbmi2 || !potrzebne.avx512_vbmi2);
 }
 
+// Every processor can run the last way, so a search for the first it can
+// run ends within the table.
+static_assert(moze({}, sposoby.back().potrzebne));
+
 } // namespace
 
 Dekoder najszybszy_dekoder(const CechyProcesora& cechy)

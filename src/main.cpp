@@ -28,6 +28,8 @@ constexpr std::string_view naglowek = "Znalieziono: ";
 
 // Room for the longest line the program writes itself.
 using Wiersz = std::array<char, 256>;
+static_assert(pytanie.size() + platforma::koniec_wiersza.size() <= Wiersz{}.size());
+static_assert(naglowek.size() + platforma::koniec_wiersza.size() <= Wiersz{}.size());
 
 // `czesci` one after another and this system's line end, as one line in
 // `miejsce` (the text cut short, should it not fit, but never its line

@@ -54,7 +54,7 @@ void powieksz_potok(int fd, std::size_t bajty);
 void zajmij_pamiec(void* poczatek, std::size_t bajty);
 
 // Asks for [poczatek, poczatek + bajty), not yet written, to be given in
-// huge pages (2 MiB) where the system offers them: a fresh page costs a
+// huge pages (2 MiB on x86-64) where the system offers them: a fresh page costs a
 // trap and its clearing, and one huge page saves 511 traps. Only the whole
 // huge pages inside the range are asked for. Only a hint: where there is no
 // such call, or it is refused, the pages are the usual ones.
@@ -68,11 +68,5 @@ bool zamknij(int fd);
 // above; a reason without a phrase of its own is given by its number (on
 // Windows, the system's own number where it has no errno value).
 const char* opis_bledu();
-
-#ifdef _WIN32
-// The phrase opis_bledu() gives for Windows' own code `kod` (kept as the
-// last failure), for the tests.
-const char* opis_kodu_windows(unsigned long kod);
-#endif
 
 } // namespace platforma

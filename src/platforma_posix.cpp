@@ -28,7 +28,6 @@ namespace platforma {
 
 namespace wewnetrzne {
 
-// One call each: how many bytes went, or -1 with the reason kept.
 std::ptrdiff_t czytaj_raz(int fd, char* cel, std::size_t ile)
 {
     const std::ptrdiff_t przeczytane = ::read(fd, cel, ile);
@@ -47,9 +46,6 @@ std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile)
     return zapisane;
 }
 
-// When the failure in errno only means "not now" (a non-blocking
-// descriptor, left so by another program), waits until `fd` is ready and
-// says so: a slow reader or writer is waited for, not taken for a failure.
 bool przeczekaj(Kierunek kierunek, int fd)
 {
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -72,7 +68,7 @@ bool jest_terminalem(int fd)
 
 RodzajWejscia rodzaj_wejscia(int fd)
 {
-    if (::isatty(fd) != 0) {
+    if (jest_terminalem(fd)) {
         return RodzajWejscia::terminal;
     }
     struct stat stan {};
@@ -130,9 +126,12 @@ void zajmij_pamiec([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t
 void chce_duzych_stron([[maybe_unused]] void* poczatek, [[maybe_unused]] std::size_t bajty)
 {
 #if defined(MADV_HUGEPAGE)
-    // Linux's transparent huge pages, where they are set to `madvise` or
-    // `always`; refused where they are set to `never` or missing. Only the
-    // whole 2 MiB inside the range can be huge pages.
+    // Linux's transparent huge pages, taken where they are set to
+    // `madvise` or `always`; accepted without effect where they are
+    // `never`, refused where the kernel has none. Huge pages of 2 MiB, as
+    // on x86-64 and on ARM64 with 4 KiB pages; where they are larger (ARM64
+    // with 64 KiB pages, 512 MiB) fewer whole ones fit, and a list smaller
+    // than one gets none.
     doradz(poczatek, bajty, std::uintptr_t{1} << 21, MADV_HUGEPAGE);
 #endif
 }

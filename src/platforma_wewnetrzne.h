@@ -35,4 +35,10 @@ std::ptrdiff_t zapisz_raz(int fd, const char* dane, std::size_t ile);
 // says so: a slow reader or writer is waited for, not taken for a failure.
 bool przeczekaj(Kierunek kierunek, int fd);
 
+#ifdef _WIN32
+// The phrase opis_bledu() gives for Windows' own code `kod`, which it keeps
+// as the last failure; for the tests.
+const char* opis_kodu_windows(unsigned long kod);
+#endif
+
 } // namespace platforma::wewnetrzne

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include <io.h>
 #include <sys/stat.h>
@@ -54,7 +55,9 @@ constexpr std::array bledy_windows = {
     BladWindows{ERROR_OUTOFMEMORY, ENOMEM},
     BladWindows{ERROR_NOT_ENOUGH_QUOTA, ENOMEM},
     BladWindows{ERROR_WORKING_SET_QUOTA, ENOMEM},
+#ifdef ENOBUFS
     BladWindows{ERROR_NO_SYSTEM_RESOURCES, ENOBUFS},
+#endif
     BladWindows{ERROR_READ_FAULT, EIO},
     BladWindows{ERROR_WRITE_FAULT, EIO},
     BladWindows{ERROR_IO_DEVICE, EIO},
@@ -62,9 +65,15 @@ constexpr std::array bledy_windows = {
     BladWindows{ERROR_CRC, EIO},
     BladWindows{ERROR_SECTOR_NOT_FOUND, EIO},
     BladWindows{ERROR_DEVICE_NOT_CONNECTED, ENODEV},
+#ifdef ECONNRESET
     BladWindows{ERROR_NETNAME_DELETED, ECONNRESET},
+#endif
+#ifdef ECONNRESET
     BladWindows{ERROR_UNEXP_NET_ERR, ECONNRESET},
+#endif
+#ifdef ETIMEDOUT
     BladWindows{ERROR_SEM_TIMEOUT, ETIMEDOUT},
+#endif
     BladWindows{ERROR_INVALID_PARAMETER, EINVAL},
     BladWindows{ERROR_DIRECTORY, EISDIR},
     BladWindows{ERROR_NOT_READY, 0, "urzadzenie nie jest gotowe"},
@@ -78,8 +87,8 @@ constexpr std::array bledy_windows = {
 // (0 where no errno value says the same), as the C library's calls do.
 std::ptrdiff_t porazka_windows(DWORD kod)
 {
-    const auto* const b =
-        std::find_if(bledy_windows.begin(), bledy_windows.end(), [&](const BladWindows& b) { return b.kod == kod; });
+    const auto* const b = std::find_if(bledy_windows.begin(), bledy_windows.end(),
+                                       [&](const BladWindows& znany) { return znany.kod == kod; });
     errno = b != bledy_windows.end() ? b->numer : 0;
     if (errno != 0) {
         wewnetrzne::porazka();
@@ -152,6 +161,12 @@ bool przeczekaj(Kierunek /*kierunek*/, int /*fd*/)
     return false;
 }
 
+const char* opis_kodu_windows(unsigned long kod)
+{
+    porazka_windows(kod);
+    return opis_bledu();
+}
+
 } // namespace wewnetrzne
 
 // A console, not any character device (the C library's _isatty takes NUL
@@ -189,12 +204,6 @@ void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
 bool zamknij(int fd)
 {
     return ::_close(fd) == 0 || porazka();
-}
-
-const char* opis_kodu_windows(unsigned long kod)
-{
-    porazka_windows(kod);
-    return opis_bledu();
 }
 
 } // namespace platforma

@@ -96,7 +96,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     wynik.reserve(gorne_oszacowanie_pi(n));
     auto* const lista = static_cast<std::byte*>(static_cast<void*>(wynik.data()));
     platforma::chce_duzych_stron(lista, wynik.capacity() * sizeof(int));
-    std::size_t zajete = 0;
+    std::size_t zajete_bajty = 0;
 
     // Everything is taken before the first segment, on the heap: the
     // program runs in a small stack, and a shortage of memory shows before
@@ -115,7 +115,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
             // Flags past n in the last word do not stand for anything.
             a[ile - 1] &= (Slowo{1} << (liczba_flag % bity_slowa)) - 1;
         }
-        if (const Strony krok = strony_naprzod(zajete, wynik.size(), wynik.capacity()); krok.bajty != 0) {
+        if (const Strony krok = strony_naprzod(zajete_bajty, wynik.size(), wynik.capacity()); krok.bajty != 0) {
             platforma::zajmij_pamiec(lista + krok.od, krok.bajty);
         }
         zbierz(a.data(), ile, od, wynik, dekoder, bufor.data());
@@ -123,12 +123,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder)
     return wynik;
 }
 
-Dekoder dekoder_sita()
-{
-    return najszybszy_dekoder(cechy_procesora());
-}
-
 std::vector<int> Sito_Eratostenesa(int n)
 {
-    return sito_z_dekoderem(n, dekoder_sita());
+    return sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()));
 }

@@ -27,6 +27,3 @@ inline constexpr std::size_t slowa_zbierania = 256;
 
 // What Sito_Eratostenesa(n) returns, with `dekoder` doing the collecting.
 std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder);
-
-// The way Sito_Eratostenesa collects on this processor.
-Dekoder dekoder_sita();

@@ -9,7 +9,7 @@ inline constexpr std::uint64_t bity_slowa = 64;
 
 // Clears the flag of number k. Compilers make of this a load, a bit reset
 // and a store; writing the x86-64 btr out by hand measured no faster
-// (doc/sieve.md, "What was tried and dropped").
+// (doc/benchmarks.md, "What was tried and dropped").
 inline void skresl(Slowo* a, std::uint64_t k)
 {
     a[k / bity_slowa] &= ~(Slowo{1} << (k % bity_slowa));

@@ -22,16 +22,16 @@ struct Strony {
 
 // What to ask for before the next segment's primes are appended to a list
 // of `pojemnosc` entries, `wypelnione` of them filled, when its first
-// `zajete` bytes have been asked for: the next step of the storage, or
-// nothing while enough is ahead or all of it has been asked for. `zajete`
-// moves on past what is returned.
-constexpr Strony strony_naprzod(std::size_t& zajete, std::size_t wypelnione, std::size_t pojemnosc)
+// `zajete_bajty` bytes have been asked for: the next step of the storage,
+// or nothing while enough is ahead or all of it has been asked for.
+// `zajete_bajty` moves on past what is returned.
+constexpr Strony strony_naprzod(std::size_t& zajete_bajty, std::size_t wypelnione, std::size_t pojemnosc)
 {
     const std::size_t wszystkie = pojemnosc * sizeof(int);
-    if (zajete >= wszystkie || zajete >= (wypelnione + zapas_listy) * sizeof(int)) {
-        return {zajete, 0};
+    if (zajete_bajty >= wszystkie || zajete_bajty >= (wypelnione + zapas_listy) * sizeof(int)) {
+        return {zajete_bajty, 0};
     }
-    const Strony krok{zajete, std::min(krok_listy * sizeof(int), wszystkie - zajete)};
-    zajete += krok.bajty;
+    const Strony krok{zajete_bajty, std::min(krok_listy * sizeof(int), wszystkie - zajete_bajty)};
+    zajete_bajty += krok.bajty;
     return krok;
 }

@@ -1,7 +1,7 @@
 // The pattern pass: the flags of a segment written from the pattern of 2
 // to 13 and the tables of 17 to 61, so that the primes up to 61 cost one
 // store per word instead of their clears. The whole period is built once;
-// a bound short of it builds only the words it reads, and their repeat.
+// a bound short of it builds only the words it reads.
 
 #include "wzorce.h"
 
@@ -27,14 +27,14 @@ struct Wzorce {
     std::vector<Slowo> wzorzec;
     std::array<std::vector<Slowo>, pierwsze_tablic.size()> tablice;
 
-    // Words a pattern of period `okres` needs: its first words as far as
-    // the flags reach, at most a period, and after them the first words
-    // again, as many as a stretch reads, so that a stretch starting
-    // anywhere in the period reads contiguous words. (Flags short of a
-    // period never wrap: they read no word past zasieg.)
+    // Words a pattern of period `okres` needs: flags short of a period
+    // read its first words as far as they reach, and never wrap; others
+    // read a whole period and after it the first words again, as many as a
+    // stretch reads, so that a stretch starting anywhere in the period
+    // reads contiguous words.
     [[nodiscard]] std::size_t slowa_dla(std::size_t okres) const
     {
-        return std::min(okres, zasieg) + std::min(slowa_odcinka, zasieg);
+        return zasieg < okres ? zasieg : okres + std::min(slowa_odcinka, zasieg);
     }
 
     // Built a period at a time from each prime's own words, the periods

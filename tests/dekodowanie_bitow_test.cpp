@@ -1,7 +1,6 @@
 #include "dekodowanie_bitow.h"
 
 #include "cechy_procesora.h"
-#include "sito_eratostenesa_wewnetrzne.h"
 #include "zestawy_instrukcji.h"
 
 #include <gtest/gtest.h>
@@ -69,15 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Processors, DecoderChoice,
                                            Offer{{.popcnt = true, .avx512f = true}, with_avx512f},
                                            Offer{{.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}, with_vbmi2}));
 
-// The sieve collects with the fastest way this processor can run, not
-// merely one that gives the same list.
-TEST(DecoderChoice, SieveTakesTheFastestOfThisProcessor)
-{
-    EXPECT_EQ(name_of(dekoder_sita()), dekodery(cechy_procesora()).front().nazwa);
-}
-
 // This processor's list holds every way it can run, each once.
-TEST(DecoderChoice, ListsEachWayOnce)
+TEST(DecoderList, HoldsEachWayOnce)
 {
     const std::vector<SposobDekodowania> ways = dekodery(cechy_procesora());
     for (std::size_t i = 0; i < ways.size(); ++i) {

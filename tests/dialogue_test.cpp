@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,7 +91,9 @@ TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
         EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})) << kept_open;
         EXPECT_EQ(r.err, "") << kept_open;
         EXPECT_EQ(r.exit_status, 0) << kept_open;
-        EXPECT_FALSE(r.input_closed_first) << "the number was taken only once its writer had gone";
+        if (kept_open) {
+            EXPECT_FALSE(r.input_closed_first) << "the number was taken only once its writer had gone";
+        }
     }
 }
 
@@ -307,6 +310,12 @@ TEST(DialogueHugePages, ListLiesInThemWhereTheSystemGivesThem)
     const std::string unavailable = huge_pages_unavailable();
     if (!unavailable.empty()) {
         GTEST_SKIP() << unavailable;
+    }
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string enabled;
+    std::getline(setting, enabled);
+    if (enabled.find("[always]") != std::string::npos) {
+        GTEST_SKIP() << "transparent huge pages are set to always: the list gets them unasked";
     }
     constexpr int bound = 100000000;
     constexpr long list_kib = 5761455L * 4 / 1024;

@@ -204,6 +204,10 @@ RunResult run_sito(const RunSetup& setup)
 {
     int in_fd = -1;
     int late_input_fd = -1; // the input pipe's end to write after the delay
+    if (setup.input_kept_open &&
+        (!setup.stdin_pipe || setup.input_delay.count() == 0 || setup.out != RunSetup::Out::Pipe)) {
+        throw std::invalid_argument("input_kept_open needs stdin_pipe, input_delay and Out::Pipe");
+    }
     if (setup.stdin_pipe) {
         // Written whole before the child starts or after the delay, but in
         // one write, which must fit in the pipe.

@@ -43,7 +43,7 @@ TEST_P(PagesAhead, EveryEntryIsAskedForInStepsJustBeforeItIsWritten)
         }
         const std::size_t next = std::min(capacity, filled + per_segment);
         ASSERT_GE(asked, next * sizeof(int)) << "entries up to " << next << " written before they were asked for";
-        ASSERT_LE(asked, std::max(all_bytes, (filled + zapas_listy + krok_listy) * sizeof(int)))
+        ASSERT_LE(asked, (filled + zapas_listy + krok_listy) * sizeof(int))
             << "after " << filled << " entries: asked far ahead of the filling";
         filled = next;
     }

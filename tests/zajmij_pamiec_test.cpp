@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-// As in platforma.cpp: older C library headers lack the name.
+// As in platforma_posix.cpp: older C library headers lack the name.
 #if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
 #define MADV_POPULATE_WRITE 23 // NOLINT(cppcoreguidelines-macro-usage)
 #endif
@@ -43,8 +43,9 @@ struct Range {
     std::size_t length;
 };
 
-// Asking for pages ahead is only a hint: whatever the range, whole pages or
-// parts of them, what the memory holds stays as it was, inside and around.
+// Asking for pages ahead, or for huge pages, is only a hint: whatever the
+// range, whole pages or parts of them, what the memory holds stays as it
+// was, inside and around.
 TEST(ZajmijPamiec, KeepsWhatTheMemoryHolds)
 {
     const std::size_t page = page_size();
@@ -52,12 +53,14 @@ TEST(ZajmijPamiec, KeepsWhatTheMemoryHolds)
     const std::vector<Range> ranges = {
         {0, 0}, {1, 10}, {0, 8 * page}, {page / 2, 3 * page}, {page - 1, 2}, {3 * page + 5, 4 * page - 5},
     };
-    for (const Range& r : ranges) {
-        std::vector<unsigned char> memory(16 * page);
-        std::iota(memory.begin(), memory.end(), static_cast<unsigned char>(r.offset));
-        const std::vector<unsigned char> before = memory;
-        platforma::zajmij_pamiec(memory.data() + r.offset, r.length);
-        EXPECT_EQ(memory, before) << "offset " << r.offset << ", length " << r.length << ", page " << page;
+    for (const auto hint : {platforma::zajmij_pamiec, platforma::chce_duzych_stron}) {
+        for (const Range& r : ranges) {
+            std::vector<unsigned char> memory(16 * page);
+            std::iota(memory.begin(), memory.end(), static_cast<unsigned char>(r.offset));
+            const std::vector<unsigned char> before = memory;
+            hint(memory.data() + r.offset, r.length);
+            EXPECT_EQ(memory, before) << "offset " << r.offset << ", length " << r.length << ", page " << page;
+        }
     }
 }
 
@@ -182,7 +185,9 @@ TEST(ChceDuzychStron, WritesTheWholeHugePagesInsideWithAFaultEach)
     constexpr std::size_t huge = std::size_t{2} << 20;
     constexpr std::size_t bytes = 10 * huge;
     const std::size_t pages = bytes / page;
-    const FreshMapping list(bytes + huge, true);
+    // Set against huge pages first, so that only the call under test can
+    // give them, even where every mapping gets them unasked (`always`).
+    const FreshMapping list(bytes + huge);
     ASSERT_NE(list.data(), nullptr);
     const auto start = reinterpret_cast<std::uintptr_t>(list.data()); // NOLINT
     unsigned char* const unaligned = list.data() + ((huge - start % huge) % huge) + 4 * page;
