@@ -67,8 +67,6 @@ constexpr std::array bledy_windows = {
     BladWindows{ERROR_DEVICE_NOT_CONNECTED, ENODEV},
 #ifdef ECONNRESET
     BladWindows{ERROR_NETNAME_DELETED, ECONNRESET},
-#endif
-#ifdef ECONNRESET
     BladWindows{ERROR_UNEXP_NET_ERR, ECONNRESET},
 #endif
 #ifdef ETIMEDOUT

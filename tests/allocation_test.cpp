@@ -72,7 +72,7 @@ Taken taken_by_sieve(int n)
 }
 
 // At bound 30 one word of flags is read: a few dozen allocations of some
-// bytes each (3.3 KB in all today). The pattern's whole period would be
+// bytes each (3.1 KB in 25 allocations today). The pattern's whole period would be
 // 119 KiB, its tables whole 28 KiB, a collecting buffer for the largest
 // bound 64 KiB.
 TEST(SieveAllocations, SmallBoundTakesOnlyWhatItReads)
