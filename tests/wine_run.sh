@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs one test program under Wine: wine_run.sh WINE PROGRAM [ARGUMENT...].
+#
+# Now and then, on a busy machine, Wine ends a process before the program in
+# it has begun: nothing is printed and the status is a failure. A test
+# program always prints before anything else (GoogleTest names what it
+# runs), so a run that failed having printed nothing, and only such a run,
+# is made once more, saying so on standard error. A program that truly
+# fails at its start fails the second time as well.
+wine=$1
+shift
+out=$(mktemp) || exit 1
+trap 'rm -f "$out"' EXIT
+status=0
+"$wine" "$@" >"$out" || status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$out" ]; then
+    echo "wine_run.sh: $1 ended with status $status before printing anything; running it once more" >&2
+    status=0
+    "$wine" "$@" >"$out" || status=$?
+fi
+cat "$out" || exit 1
+exit "$status"
