@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Checks the hosted workflow against the project, where its jobs cannot run:
+
+- every action is pinned to a full commit, and nothing is cached;
+- the workflow reads the repository and may do nothing else;
+- every preset a job names exists, of the kind the command takes, and
+  every script it calls is in the repository;
+- README.md's table of the hosted jobs names the same jobs, each with the
+  same presets as the job runs.
+
+Run from the top of the repository: .ci/check_workflow.py [WORKFLOW]
+"""
+import json
+import re
+import sys
+from pathlib import Path
+
+import yaml
+
+WORKFLOW = Path(sys.argv[1] if len(sys.argv) > 1 else ".github/workflows/ci.yml")
+problems = []
+
+
+def problem(text):
+    problems.append(text)
+
+
+workflow = yaml.safe_load(WORKFLOW.read_text())
+presets = json.loads(Path("CMakePresets.json").read_text())
+kinds = {
+    "configure": {p["name"] for p in presets["configurePresets"]},
+    "build": {p["name"] for p in presets["buildPresets"]},
+    "test": {p["name"] for p in presets["testPresets"]},
+    "workflow": {p["name"] for p in presets["workflowPresets"]},
+}
+
+if workflow.get("permissions") != {"contents": "read"}:
+    problem(f"the workflow's permissions are {workflow.get('permissions')!r}, not contents: read alone")
+
+
+def commands(step):
+    """The shell text a step runs: its own run, or the run and prepare
+    scripts it hands to an action (a virtual machine's, say)."""
+    texts = [step.get("run", "")]
+    with_ = step.get("with") or {}
+    texts += [str(with_.get(key, "")) for key in ("run", "prepare")]
+    return "\n".join(t for t in texts if t)
+
+
+# cmake --workflow --preset X, cmake --build --preset X, cmake --preset X,
+# ctest --preset X: the kind of preset each command takes.
+PRESET = re.compile(r"\b(cmake|ctest)((?:\s+--(?:workflow|build))?)\s+--preset[ =](\S+)")
+SCRIPT = re.compile(r"(?:^|\s)(\.?[\w.-]+(?:/[\w.-]+)+\.(?:sh|py))\b")
+
+# Actions that cache by default, and the input that stops them.
+CACHE_OFF = {
+    "msys2/setup-msys2": ("cache", False),
+    "vmactions/freebsd-vm": ("disable-cache", True),
+}
+
+used_by_job = {}
+for job_id, job in (workflow.get("jobs") or {}).items():
+    if "permissions" in job:
+        problem(f"job {job_id} sets permissions of its own: {job['permissions']!r}")
+    used = set()
+    for step in job.get("steps", []):
+        uses = step.get("uses")
+        if uses:
+            if not re.fullmatch(r"[\w.-]+/[\w./-]+@[0-9a-f]{40}", uses):
+                problem(f"job {job_id}: {uses} is not pinned to a full commit")
+            if uses.startswith("actions/cache"):
+                problem(f"job {job_id} caches with {uses}")
+            with_ = step.get("with") or {}
+            action = uses.split("@")[0]
+            if action in CACHE_OFF:
+                key, off = CACHE_OFF[action]
+                if with_.get(key) is not off:
+                    problem(f"job {job_id}: {action} caches unless told not to ({key}: {str(off).lower()})")
+            elif with_.get("cache") not in (None, False):
+                problem(f"job {job_id}: {uses} is left to cache")
+        text = commands(step)
+        for tool, option, name in PRESET.findall(text):
+            kind = option.strip().lstrip("-") or ("test" if tool == "ctest" else "configure")
+            if name not in kinds[kind]:
+                problem(f"job {job_id} runs {tool}{option} --preset {name}: no {kind} preset of that name")
+            used.add(name)
+        for script in SCRIPT.findall(text):
+            if not Path(script).is_file():
+                problem(f"job {job_id} calls {script}, which is not in the repository")
+    if not used:
+        problem(f"job {job_id} names no preset")
+    used_by_job[job_id] = used
+
+# README.md: the table whose first column is a hosted job (`job-id`), and
+# whose rows name in backticks the presets the job runs.
+readme_rows = {}
+for line in Path("README.md").read_text().splitlines():
+    match = re.match(r"\|\s*`([\w-]+)`\s*\|(.*)\|\s*$", line)
+    if match and (match.group(1) in used_by_job or "--preset" in match.group(2)):
+        readme_rows[match.group(1)] = set(re.findall(r"--preset[ =]([\w-]+)", match.group(2)))
+for job_id, used in used_by_job.items():
+    if job_id not in readme_rows:
+        problem(f"README.md's table of hosted jobs has no row for {job_id}")
+    elif readme_rows[job_id] != used:
+        problem(f"README.md says job {job_id} runs presets {sorted(readme_rows[job_id])}; it runs {sorted(used)}")
+for job_id in readme_rows.keys() - used_by_job.keys():
+    problem(f"README.md's table of hosted jobs names {job_id}, which the workflow does not have")
+
+for text in problems:
+    print(f"{WORKFLOW}: {text}", file=sys.stderr)
+if problems:
+    sys.exit(1)
+print(f"{WORKFLOW}: {len(used_by_job)} jobs; every action pinned, every preset and script found, README.md agrees")
