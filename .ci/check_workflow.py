@@ -9,6 +9,9 @@
   same presets as the job runs.
 
 Run from the top of the repository: .ci/check_workflow.py [WORKFLOW]
+With --test-presets-of CONFIGURE_PRESET, it prints instead, one a line,
+the test presets the jobs run on that configure preset's build, for CI to
+run them where it can.
 """
 import json
 import re
@@ -17,7 +20,12 @@ from pathlib import Path
 
 import yaml
 
-WORKFLOW = Path(sys.argv[1] if len(sys.argv) > 1 else ".github/workflows/ci.yml")
+arguments = sys.argv[1:]
+test_presets_of = None
+if arguments[:1] == ["--test-presets-of"]:
+    test_presets_of = arguments[1]
+    arguments = arguments[2:]
+WORKFLOW = Path(arguments[0] if arguments else ".github/workflows/ci.yml")
 problems = []
 
 
@@ -59,6 +67,7 @@ CACHE_OFF = {
 }
 
 used_by_job = {}
+test_presets_used = set()
 for job_id, job in (workflow.get("jobs") or {}).items():
     if "permissions" in job:
         problem(f"job {job_id} sets permissions of its own: {job['permissions']!r}")
@@ -84,6 +93,8 @@ for job_id, job in (workflow.get("jobs") or {}).items():
             if name not in kinds[kind]:
                 problem(f"job {job_id} runs {tool}{option} --preset {name}: no {kind} preset of that name")
             used.add(name)
+            if kind == "test":
+                test_presets_used.add(name)
         for script in SCRIPT.findall(text):
             if not Path(script).is_file():
                 problem(f"job {job_id} calls {script}, which is not in the repository")
@@ -105,6 +116,12 @@ for job_id, used in used_by_job.items():
         problem(f"README.md says job {job_id} runs presets {sorted(readme_rows[job_id])}; it runs {sorted(used)}")
 for job_id in readme_rows.keys() - used_by_job.keys():
     problem(f"README.md's table of hosted jobs names {job_id}, which the workflow does not have")
+
+if test_presets_of is not None and not problems:
+    for preset in presets["testPresets"]:
+        if preset["name"] in test_presets_used and preset.get("configurePreset") == test_presets_of:
+            print(preset["name"])
+    sys.exit(0)
 
 for text in problems:
     print(f"{WORKFLOW}: {text}", file=sys.stderr)
