@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the hosted workflow against the project, where its jobs cannot run:
 
-- every action is pinned to a full commit, and nothing is cached;
+- every action is one this check knows, pinned to a full commit, with
+  its caching off;
 - the workflow reads the repository and may do nothing else;
 - every preset a job names exists, of the kind the command takes, and
   every script it calls is in the repository;
@@ -23,6 +24,8 @@ import yaml
 arguments = sys.argv[1:]
 test_presets_of = None
 if arguments[:1] == ["--test-presets-of"]:
+    if len(arguments) < 2:
+        sys.exit("usage: .ci/check_workflow.py [--test-presets-of CONFIGURE_PRESET] [WORKFLOW]")
     test_presets_of = arguments[1]
     arguments = arguments[2:]
 WORKFLOW = Path(arguments[0] if arguments else ".github/workflows/ci.yml")
@@ -60,8 +63,11 @@ def commands(step):
 PRESET = re.compile(r"\b(cmake|ctest)((?:\s+--(?:workflow|build))?)\s+--preset[ =](\S+)")
 SCRIPT = re.compile(r"(?:^|\s)(\.?[\w.-]+(?:/[\w.-]+)+\.(?:sh|py))\b")
 
-# Actions that cache by default, and the input that stops them.
-CACHE_OFF = {
+# Every action the jobs may use, with the input that stops it caching
+# (None: it caches nothing unasked). An action not named here fails the
+# check until someone has looked at how it caches.
+KNOWN_ACTIONS = {
+    "actions/checkout": None,
     "msys2/setup-msys2": ("cache", False),
     "vmactions/freebsd-vm": ("disable-cache", True),
 }
@@ -77,16 +83,14 @@ for job_id, job in (workflow.get("jobs") or {}).items():
         if uses:
             if not re.fullmatch(r"[\w.-]+/[\w./-]+@[0-9a-f]{40}", uses):
                 problem(f"job {job_id}: {uses} is not pinned to a full commit")
-            if uses.startswith("actions/cache"):
-                problem(f"job {job_id} caches with {uses}")
             with_ = step.get("with") or {}
             action = uses.split("@")[0]
-            if action in CACHE_OFF:
-                key, off = CACHE_OFF[action]
+            if action not in KNOWN_ACTIONS:
+                problem(f"job {job_id} uses {action}, which this check does not know: name it, and how it caches")
+            elif KNOWN_ACTIONS[action] is not None:
+                key, off = KNOWN_ACTIONS[action]
                 if with_.get(key) is not off:
                     problem(f"job {job_id}: {action} caches unless told not to ({key}: {str(off).lower()})")
-            elif with_.get("cache") not in (None, False):
-                problem(f"job {job_id}: {uses} is left to cache")
         text = commands(step)
         for tool, option, name in PRESET.findall(text):
             kind = option.strip().lstrip("-") or ("test" if tool == "ctest" else "configure")

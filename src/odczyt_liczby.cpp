@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -73,7 +74,7 @@ OdczytLiczby odczytaj_liczbe(const std::function<Bajt()>& nastepny)
 
 OdczytLiczby odczytaj_liczbe(platforma::RodzajWejscia rodzaj,
                              const std::function<std::optional<std::size_t>(char*, std::size_t)>& czytaj,
-                             const std::function<bool(std::size_t)>& cofnij)
+                             const std::function<bool(std::size_t)>& cofnij, std::string_view koniec_wiersza)
 {
     using platforma::RodzajWejscia;
     // A terminal's line is at most 4096 bytes on Linux, 1024 on macOS and
@@ -108,7 +109,7 @@ OdczytLiczby odczytaj_liczbe(platforma::RodzajWejscia rodzaj,
     // that the offset can be set back exactly: a number ended by CR takes
     // its LF too, as reading the file as text would, and the next reader
     // starts on the next line.
-    constexpr bool cr_lf = platforma::koniec_wiersza == "\r\n";
+    const bool cr_lf = koniec_wiersza == "\r\n";
     const bool plik = rodzaj == RodzajWejscia::plik;
     const bool liczba = odczyt.stan == OdczytLiczby::Stan::liczba || odczyt.stan == OdczytLiczby::Stan::poza_zakresem;
     if (cr_lf && plik && liczba && wziete > 0 && bufor[wziete - 1] == '\r') {

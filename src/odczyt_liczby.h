@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 struct OdczytLiczby {
     enum class Stan {
@@ -40,8 +41,11 @@ OdczytLiczby odczytaj_liczbe(const std::function<Bajt()>& nastepny);
 // the number dropped, so that no part of the typed answer reaches the next
 // reader; large blocks from a regular file, what was read past the taken
 // bytes given back by `cofnij`. In every way the value is the same and the
-// bytes taken are those odczytaj_liczbe takes; a failure to give bytes back
-// is a failure to read.
+// bytes taken are those odczytaj_liczbe takes, except that where lines end
+// in CR LF (`koniec_wiersza`, the system's unless a test says otherwise) a
+// number in a file ended by CR takes its LF too. A failure to give bytes
+// back is a failure to read.
 OdczytLiczby odczytaj_liczbe(platforma::RodzajWejscia rodzaj,
                              const std::function<std::optional<std::size_t>(char*, std::size_t)>& czytaj,
-                             const std::function<bool(std::size_t)>& cofnij);
+                             const std::function<bool(std::size_t)>& cofnij,
+                             std::string_view koniec_wiersza = platforma::koniec_wiersza);

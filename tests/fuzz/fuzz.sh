@@ -1,25 +1,30 @@
 #!/bin/sh
 # Runs the fuzz targets of a libFuzzer build (preset fuzz), side by side.
 #
-#   tests/fuzz/fuzz.sh [--build DIR] [--time SECONDS | --runs N --seed S] [TARGET...]
+#   tests/fuzz/fuzz.sh [--build DIR] [--work DIR] [--time SECONDS | --runs N --seed S] [TARGET...]
 #
 # --time: each target fuzzes for that long (default 600 s), keeping what it
-#   learns in DIR/corpus/TARGET, so that the next run goes on from there.
+#   learns in WORK/corpus/TARGET, so that the next run goes on from there.
+#   WORK is fuzz-work at the top of the sources unless given: outside the
+#   build, which CI removes.
 # --runs with --seed: each target tries exactly N inputs from seed S,
 #   starting from the hand-chosen corpus alone and keeping nothing: the
-#   same run every time (the quick test of CI).
+#   same run every time (the test CI runs). WORK is BUILD/fuzz-ci.
 # Targets: reader, writer, sieve (default all). Findings go to
-# DIR/findings/TARGET/; the log of each to DIR/fuzz-TARGET.log, whose last
+# WORK/findings/TARGET/, the log of each to WORK/TARGET.log, whose last
 # lines are printed. The status is 1 when any target found a difference.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-build="$here/../../build-fuzz"
+top=$(cd "$here/../.." && pwd)
+build="$top/build-fuzz"
+work=""
 time=600
 runs=""
 seed=""
 while [ $# -gt 0 ]; do
     case $1 in
     --build) build=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
     --time) time=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
@@ -29,33 +34,45 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || set -- reader writer sieve
 targets=$*
+if [ -z "$work" ]; then
+    if [ -n "$runs" ]; then work="$build/fuzz-ci"; else work="$top/fuzz-work"; fi
+fi
 
 # The longest input each target is given: the reader meets numbers longer
 # than its largest buffer (64 KiB); the sieve reads four bytes.
+for target in $targets; do
+    case $target in
+    reader | writer | sieve) ;;
+    *) echo "fuzz.sh: no target $target (reader, writer, sieve)" >&2; exit 2 ;;
+    esac
+    [ -x "$build/tests/fuzz/${target}_fuzz" ] ||
+        { echo "fuzz.sh: $build/tests/fuzz/${target}_fuzz not built (cmake --workflow --preset fuzz)" >&2; exit 2; }
+done
 max_len() {
     case $1 in
     reader) echo 140000 ;;
     writer) echo 4096 ;;
     sieve) echo 4 ;;
-    *) echo "fuzz.sh: no target $1" >&2; exit 2 ;;
     esac
 }
 
 pids=""
-for target in "$@"; do
-    program="$build/tests/fuzz/${target}_fuzz"
-    [ -x "$program" ] || { echo "fuzz.sh: $program not built (cmake --workflow --preset fuzz)" >&2; exit 2; }
-    findings="$build/findings/$target"
+for target in $targets; do
+    findings="$work/findings/$target"
     mkdir -p "$findings"
-    set -- -max_len="$(max_len "$target")" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/"
+    options="-max_len=$(max_len "$target") -timeout=60 -print_final_stats=1 -artifact_prefix=$findings/"
     if [ -n "$runs" ]; then
         seeds=$(find "$here/corpus/$target" -type f | sort | tr '\n' ',')
-        set -- "$@" -runs="$runs" -seed="${seed:-1}" -seed_inputs="${seeds%,}"
+        # Paths without blanks: the options are split on them.
+        # shellcheck disable=SC2086
+        "$build/tests/fuzz/${target}_fuzz" $options -runs="$runs" -seed="${seed:-1}" -seed_inputs="${seeds%,}" \
+            >"$work/$target.log" 2>&1 &
     else
-        mkdir -p "$build/corpus/$target"
-        set -- "$@" -max_total_time="$time" ${seed:+-seed="$seed"} "$build/corpus/$target" "$here/corpus/$target"
+        mkdir -p "$work/corpus/$target"
+        # shellcheck disable=SC2086
+        "$build/tests/fuzz/${target}_fuzz" $options -max_total_time="$time" ${seed:+-seed="$seed"} \
+            "$work/corpus/$target" "$here/corpus/$target" >"$work/$target.log" 2>&1 &
     fi
-    "$program" "$@" >"$build/fuzz-$target.log" 2>&1 &
     pids="$pids $!"
 done
 
@@ -64,7 +81,7 @@ for pid in $pids; do
     wait "$pid" || status=1
 done
 for target in $targets; do
-    log="$build/fuzz-$target.log"
+    log="$work/$target.log"
     echo "== $target: $log"
     # The difference the target reported, if any, then how the run ended.
     grep -B1 -m1 'ERROR: libFuzzer' "$log" | head -n 1

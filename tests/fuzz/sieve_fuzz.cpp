@@ -1,11 +1,12 @@
 // The sieve against a plain one: for a bound drawn from the fuzzer's data,
-// up to a few million (and below 2, where the list is empty), every way of
-// collecting that this processor can run, and the way the program takes,
-// must list exactly the primes of the plain Sieve of Eratosthenes. The
-// plain sieve is checked once against the known counts of primes.
+// from -2 up to a few million, every way of collecting that this processor
+// can run, and the way the program takes, must list exactly the primes of
+// the plain Sieve of Eratosthenes. The plain sieve is checked once against
+// the known counts of primes. (The largest bounds, which take seconds each,
+// are the slow tests' to check.)
 //
-// Data: up to four bytes, the bound, little-endian and signed; above the
-// largest bound here it is taken modulo that bound plus one.
+// Data: up to four bytes, little-endian, taken modulo the largest bound
+// here plus 3, less 2.
 
 #include "fail.h"
 
@@ -69,10 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < std::min<std::size_t>(size, 4); ++k) {
         bytes |= std::uint32_t{data[k]} << (8 * k);
     }
-    auto n = static_cast<std::int32_t>(bytes);
-    if (n > largest_bound) {
-        n %= largest_bound + 1;
-    }
+    const int n = static_cast<int>(bytes % (largest_bound + 3U)) - 2;
     check("the program's way", n, Sito_Eratostenesa(n));
     for (const SposobDekodowania& way : dekodery(cechy_procesora())) {
         check(way.nazwa, n, sito_z_dekoderem(n, way.funkcja));

@@ -2,30 +2,35 @@
 // drawn from the fuzzer's data, written in blocks of any size through
 // writes the system shortens, interrupts and refuses, must come out as the
 // header and then each number on a line of its own, in writes of whole
-// lines that each reach the block (the last alone may be shorter); a
-// refused write must be reported, with only whole earlier writes out.
+// lines that each reach the block (the last alone may be shorter). A
+// refused write must be reported with its own reason, and nothing may be
+// written after it.
 //
 // Data: five bytes, the header line, then the numbers.
 //   0-1  the block, little-endian; 0xff in byte 1 is a file's block,
 //        0xfe a terminal's;
-//   2-3  the most a write takes, and how often writes are interrupted or
+//   2-3  the most a call takes, and how often calls are interrupted or
 //        told to try again (scripted_system.h);
-//   4    less '0', 0x80 and above: write number (this & 0x0f) fails (EIO);
-//        0x40 to 0x7f: write number (this & 0x0f) takes nothing.
-// The header is the text up to its first LF (a line end is added where
-// there is none); then four bytes give the first number (little-endian),
-// and each byte after it the step to the next: byte + 1 below 0xf0,
-// 2 ^ (byte - 0xe8) from there. The list stops before it would pass the
-// largest int.
+//   4    less '0', 0x80 and above: call number (this & 0x0f), counting
+//        from 0 every call the system sees, interrupted and short ones
+//        too, fails (EIO); 0x40 to 0x7f: that call takes nothing. A call
+//        the system interrupts instead is not refused.
+// The header is the text up to its first LF, which the system's line end
+// replaces (and ends it where there is no LF); then four bytes give the
+// first number (little-endian), and each byte after it the step to the
+// next: byte + 1 below 0xf0, 2 ^ (byte - 0xe8) from there. The list stops
+// before it would pass the largest int.
 
 #include "fail.h"
 #include "scripted_system.h"
 
 #include "platforma.h"
+#include "platforma_wewnetrzne.h"
 #include "zapis.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* resumes = nullptr;
     std::size_t moved = 0;
     bool refused = false;
+    int reason = 0;
     for (const fuzz::ScriptedOutput::Call& call : output.calls) {
         if (refused) {
             fuzz::fail("wrote on after a refused write");
@@ -111,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (call.refused) {
             refused = true;
+            // A write that takes nothing and gives no reason: no room.
+            reason = call.moved == 0 ? ENOSPC : EIO;
             continue;
         }
         const std::size_t n = call.moved < 0 ? 0 : static_cast<std::size_t>(call.moved);
@@ -125,6 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail(written ? "a refused write reported as success" : "failure reported without a refused write");
     }
     if (!written) {
+        // The reason kept is the refusal's own, not that of an interrupted
+        // call before it.
+        const std::string kept = platforma::opis_bledu();
+        errno = reason;
+        platforma::wewnetrzne::porazka();
+        if (kept != platforma::opis_bledu()) {
+            fuzz::fail("the refusal kept as \"" + kept + "\", not \"" + platforma::opis_bledu() + "\"");
+        }
         // Only what the writes before the refused one moved, and what the
         // refused one's earlier calls moved.
         if (expected.compare(0, output.written.size(), output.written) != 0) {
@@ -157,9 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::fail("a write that reached the block a line before it was made");
         }
         start = end;
-    }
-    if (start != expected.size()) {
-        fuzz::fail("the writes do not add up to the listing");
     }
     return 0;
 }
