@@ -77,7 +77,8 @@ Taken taken_by_sieve(int n)
 // bound 64 KiB.
 TEST(SieveAllocations, SmallBoundTakesOnlyWhatItReads)
 {
-    (void)taken_by_sieve(30); // anything done once for every later call
+    // The first call of this process, as at the program's start: whatever
+    // is built once for every later call is counted too.
     const Taken small = taken_by_sieve(30);
     EXPECT_LE(small.bytes, 8192U) << small.allocations << " allocations";
     EXPECT_LE(small.allocations, 64U) << small.bytes << " bytes";
