@@ -44,6 +44,7 @@ kinds = {
     "test": {p["name"] for p in presets["testPresets"]},
     "workflow": {p["name"] for p in presets["workflowPresets"]},
 }
+workflow_steps = {p["name"]: p["steps"] for p in presets["workflowPresets"]}
 
 if workflow.get("permissions") != {"contents": "read"}:
     problem(f"the workflow's permissions are {workflow.get('permissions')!r}, not contents: read alone")
@@ -61,6 +62,14 @@ def commands(step):
 # cmake --workflow --preset X, cmake --build --preset X, cmake --preset X,
 # ctest --preset X: the kind of preset each command takes.
 PRESET = re.compile(r"\b(cmake|ctest)((?:\s+--(?:workflow|build))?)\s+--preset[ =](\S+)")
+
+
+def presets_named(text):
+    """(kind, name) of every preset the commands in `text` name."""
+    return {(option.strip().lstrip("-") or ("test" if tool == "ctest" else "configure"), name)
+            for tool, option, name in PRESET.findall(text)}
+
+
 SCRIPT = re.compile(r"(?:^|\s)(\.?[\w.-]+(?:/[\w.-]+)+\.(?:sh|py))\b")
 
 # Every action the jobs may use, with the input that stops it caching
@@ -92,13 +101,15 @@ for job_id, job in (workflow.get("jobs") or {}).items():
                 if with_.get(key) is not off:
                     problem(f"job {job_id}: {action} caches unless told not to ({key}: {str(off).lower()})")
         text = commands(step)
-        for tool, option, name in PRESET.findall(text):
-            kind = option.strip().lstrip("-") or ("test" if tool == "ctest" else "configure")
+        for kind, name in presets_named(text):
             if name not in kinds[kind]:
-                problem(f"job {job_id} runs {tool}{option} --preset {name}: no {kind} preset of that name")
-            used.add(name)
+                problem(f"job {job_id} runs a {kind} preset {name}: there is none of that name")
+                continue
+            used.add((kind, name))
             if kind == "test":
                 test_presets_used.add(name)
+            elif kind == "workflow":
+                test_presets_used.update(step["name"] for step in workflow_steps[name] if step["type"] == "test")
         for script in SCRIPT.findall(text):
             if not Path(script).is_file():
                 problem(f"job {job_id} calls {script}, which is not in the repository")
@@ -112,12 +123,13 @@ readme_rows = {}
 for line in Path("README.md").read_text().splitlines():
     match = re.match(r"\|\s*`([\w-]+)`\s*\|(.*)\|\s*$", line)
     if match and (match.group(1) in used_by_job or "--preset" in match.group(2)):
-        readme_rows[match.group(1)] = set(re.findall(r"--preset[ =]([\w-]+)", match.group(2)))
+        readme_rows[match.group(1)] = presets_named(match.group(2).replace("`", " "))
 for job_id, used in used_by_job.items():
     if job_id not in readme_rows:
         problem(f"README.md's table of hosted jobs has no row for {job_id}")
     elif readme_rows[job_id] != used:
-        problem(f"README.md says job {job_id} runs presets {sorted(readme_rows[job_id])}; it runs {sorted(used)}")
+        problem(f"README.md says job {job_id} runs presets {sorted(readme_rows[job_id])}; it runs {sorted(used)}"
+                " (kind, name)")
 for job_id in readme_rows.keys() - used_by_job.keys():
     problem(f"README.md's table of hosted jobs names {job_id}, which the workflow does not have")
 
