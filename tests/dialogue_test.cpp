@@ -330,6 +330,14 @@ TEST(DialogueHugePages, ListLiesInThemWhereTheSystemGivesThem)
     EXPECT_EQ(r.exit_status, 0);
     ASSERT_NE(huge_kib, -2) << "the listing never began";
     ASSERT_NE(huge_kib, -3) << "the program's process was not found";
+    if (huge_kib < list_kib - 4096) {
+        // Huge pages may have run out since the probe (other programs, a
+        // test beside this one): a shortfall is the program's only where
+        // the system still gives them.
+        if (const std::string now = huge_pages_unavailable(); !now.empty()) {
+            GTEST_SKIP() << "the list had " << huge_kib << " KiB in huge pages, and then " << now;
+        }
+    }
     EXPECT_GE(huge_kib, list_kib - 4096) << "of a list of " << list_kib << " KiB";
 #else
     GTEST_SKIP() << "only Linux tells how much of a process lies in huge pages";
