@@ -109,7 +109,7 @@ for job_id, job in (workflow.get("jobs") or {}).items():
             if kind == "test":
                 test_presets_used.add(name)
             elif kind == "workflow":
-                test_presets_used.update(step["name"] for step in workflow_steps[name] if step["type"] == "test")
+                test_presets_used.update(s["name"] for s in workflow_steps[name] if s["type"] == "test")
         for script in SCRIPT.findall(text):
             if not Path(script).is_file():
                 problem(f"job {job_id} calls {script}, which is not in the repository")
@@ -128,8 +128,7 @@ for job_id, used in used_by_job.items():
     if job_id not in readme_rows:
         problem(f"README.md's table of hosted jobs has no row for {job_id}")
     elif readme_rows[job_id] != used:
-        problem(f"README.md says job {job_id} runs presets {sorted(readme_rows[job_id])}; it runs {sorted(used)}"
-                " (kind, name)")
+        problem(f"README.md says job {job_id} runs (kind, preset) {sorted(readme_rows[job_id])}; it runs {sorted(used)}")
 for job_id in readme_rows.keys() - used_by_job.keys():
     problem(f"README.md's table of hosted jobs names {job_id}, which the workflow does not have")
 
