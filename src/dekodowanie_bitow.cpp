@@ -42,7 +42,7 @@ static_assert(moze({}, sposoby.back().potrzebne));
 Dekoder najszybszy_dekoder(const CechyProcesora& cechy)
 {
     // The plain way, last, needs nothing.
-    const auto* s = sposoby.begin();
+    auto s = sposoby.begin();
     while (!moze(cechy, s->potrzebne)) {
         ++s;
     }

@@ -85,7 +85,7 @@ constexpr std::array bledy_windows = {
 // (0 where no errno value says the same), as the C library's calls do.
 std::ptrdiff_t porazka_windows(DWORD kod)
 {
-    const auto* const b = std::find_if(bledy_windows.begin(), bledy_windows.end(),
+    const auto b = std::find_if(bledy_windows.begin(), bledy_windows.end(),
                                        [&](const BladWindows& znany) { return znany.kod == kod; });
     errno = b != bledy_windows.end() ? b->numer : 0;
     if (errno != 0) {
@@ -97,9 +97,18 @@ std::ptrdiff_t porazka_windows(DWORD kod)
 }
 
 // The system's handle of descriptor `fd`: none where the descriptor is
-// closed or the process was started without that stream.
+// closed or the process was started without that stream. Visual Studio's C
+// library ends the process when any call is given a descriptor it does not
+// know, so this is the one call that takes one from outside: it is never
+// given a negative one, and 0, 1 and 2 are always known to it (a stream the
+// process was started without is open there, with no handle). Every other
+// call of the C library here takes a descriptor only after this one found
+// its handle.
 HANDLE uchwyt(int fd)
 {
+    if (fd < 0) {
+        return INVALID_HANDLE_VALUE;
+    }
     const std::intptr_t h = ::_get_osfhandle(fd);
     return h == -1 || h == -2 || h == 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(h);
 }
@@ -178,6 +187,9 @@ bool jest_terminalem(int fd)
 
 RodzajWejscia rodzaj_wejscia(int fd)
 {
+    if (uchwyt(fd) == INVALID_HANDLE_VALUE) {
+        return RodzajWejscia::inne;
+    }
     if (jest_terminalem(fd)) {
         return RodzajWejscia::terminal;
     }
@@ -190,6 +202,10 @@ RodzajWejscia rodzaj_wejscia(int fd)
 
 bool cofnij(int fd, std::size_t bajty)
 {
+    if (uchwyt(fd) == INVALID_HANDLE_VALUE) {
+        porazka_windows(ERROR_INVALID_HANDLE);
+        return false;
+    }
     return ::_lseeki64(fd, -static_cast<long long>(bajty), SEEK_CUR) >= 0 || porazka();
 }
 
@@ -201,6 +217,10 @@ void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
 bool zamknij(int fd)
 {
+    if (uchwyt(fd) == INVALID_HANDLE_VALUE) {
+        porazka_windows(ERROR_INVALID_HANDLE);
+        return false;
+    }
     return ::_close(fd) == 0 || porazka();
 }
 

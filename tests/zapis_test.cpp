@@ -36,11 +36,22 @@ std::string expected_lines(const std::vector<int>& numbers)
     return text;
 }
 
+// The descriptor under a stream, by the name each C library gives it
+// (Windows' calls the POSIX one deprecated).
+int descriptor_of(std::FILE* file)
+{
+#ifdef _WIN32
+    return ::_fileno(file);
+#else
+    return ::fileno(file);
+#endif
+}
+
 std::string written(const std::vector<int>& numbers, std::size_t block)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
-    EXPECT_TRUE(zapisz_wykaz(fileno(file), header, numbers, block));
+    EXPECT_TRUE(zapisz_wykaz(descriptor_of(file), header, numbers, block));
     // The writes went past the stream's buffer; seeking makes it read them.
     std::rewind(file);
     std::string text;

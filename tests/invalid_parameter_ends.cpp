@@ -1,0 +1,84 @@
+// Linked into the Windows test programs that MinGW-w64 builds. Its C runtime
+// answers a descriptor it does not know with EBADF; Visual Studio's calls
+// its invalid-parameter handler instead, whose default ends the process at
+// once. The linker sends the program's descriptor calls here (ld --wrap,
+// tests/CMakeLists.txt), and each behaves as that default does, so that a
+// call which would end the program there fails its test here.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace {
+
+// What Visual Studio's default handler ends the process with (a fast fail).
+constexpr UINT fast_fail = 0xC0000409U;
+
+void check(const char* call, int fd, bool rejected)
+{
+    if (rejected && errno == EBADF) {
+        std::fprintf(stderr, "%s(%d): invalid parameter, which ends the process under Visual Studio's C runtime\n",
+                     call, fd);
+        std::fflush(stderr);
+        ::TerminateProcess(::GetCurrentProcess(), fast_fail);
+    }
+}
+
+} // namespace
+
+// The runtime's own entries, reached through the import table (the
+// __imp_ pointers) or, for _lseeki64, directly.
+extern "C" {
+extern std::intptr_t (*__real___imp__get_osfhandle)(int);
+extern int (*__real___imp__fstat64)(int, struct _stat64*);
+extern int (*__real___imp__close)(int);
+std::int64_t __real__lseeki64(int, std::int64_t, int);
+}
+
+namespace {
+
+std::intptr_t get_osfhandle(int fd)
+{
+    errno = 0;
+    const std::intptr_t h = __real___imp__get_osfhandle(fd);
+    check("_get_osfhandle", fd, h == -1);
+    return h;
+}
+
+int fstat64(int fd, struct _stat64* status)
+{
+    errno = 0;
+    const int result = __real___imp__fstat64(fd, status);
+    check("_fstat64", fd, result != 0);
+    return result;
+}
+
+int close(int fd)
+{
+    errno = 0;
+    const int result = __real___imp__close(fd);
+    check("_close", fd, result != 0);
+    return result;
+}
+
+} // namespace
+
+extern "C" {
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
+std::intptr_t (*__wrap___imp__get_osfhandle)(int) = get_osfhandle;
+int (*__wrap___imp__fstat64)(int, struct _stat64*) = fstat64;
+int (*__wrap___imp__close)(int) = close;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+std::int64_t __wrap__lseeki64(int fd, std::int64_t offset, int origin)
+{
+    errno = 0;
+    const std::int64_t result = __real__lseeki64(fd, offset, origin);
+    check("_lseeki64", fd, result < 0);
+    return result;
+}
+}
