@@ -118,12 +118,17 @@ for job_id, job in (workflow.get("jobs") or {}).items():
     used_by_job[job_id] = used
 
 # README.md: the table whose first column is a hosted job (`job-id`), and
-# whose rows name in backticks the presets the job runs.
+# whose third ("What it runs") names in backticks the presets the job runs;
+# the columns after it say what .ci/run checks of the job here.
 readme_rows = {}
 for line in Path("README.md").read_text().splitlines():
     match = re.match(r"\|\s*`([\w-]+)`\s*\|(.*)\|\s*$", line)
-    if match and (match.group(1) in used_by_job or "--preset" in match.group(2)):
-        readme_rows[match.group(1)] = presets_named(match.group(2).replace("`", " "))
+    if not match:
+        continue
+    columns = match.group(2).split("|")
+    runs = columns[1] if len(columns) > 1 else ""
+    if match.group(1) in used_by_job or "--preset" in runs:
+        readme_rows[match.group(1)] = presets_named(runs.replace("`", " "))
 for job_id, used in used_by_job.items():
     if job_id not in readme_rows:
         problem(f"README.md's table of hosted jobs has no row for {job_id}")

@@ -41,7 +41,7 @@ std::int64_t __real__lseeki64(int, std::int64_t, int);
 
 namespace {
 
-std::intptr_t get_osfhandle(int fd)
+std::intptr_t checked_get_osfhandle(int fd)
 {
     errno = 0;
     const std::intptr_t h = __real___imp__get_osfhandle(fd);
@@ -49,7 +49,7 @@ std::intptr_t get_osfhandle(int fd)
     return h;
 }
 
-int fstat64(int fd, struct _stat64* status)
+int checked_fstat64(int fd, struct _stat64* status)
 {
     errno = 0;
     const int result = __real___imp__fstat64(fd, status);
@@ -57,7 +57,7 @@ int fstat64(int fd, struct _stat64* status)
     return result;
 }
 
-int close(int fd)
+int checked_close(int fd)
 {
     errno = 0;
     const int result = __real___imp__close(fd);
@@ -69,9 +69,9 @@ int close(int fd)
 
 extern "C" {
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-std::intptr_t (*__wrap___imp__get_osfhandle)(int) = get_osfhandle;
-int (*__wrap___imp__fstat64)(int, struct _stat64*) = fstat64;
-int (*__wrap___imp__close)(int) = close;
+std::intptr_t (*__wrap___imp__get_osfhandle)(int) = checked_get_osfhandle;
+int (*__wrap___imp__fstat64)(int, struct _stat64*) = checked_fstat64;
+int (*__wrap___imp__close)(int) = checked_close;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 std::int64_t __wrap__lseeki64(int fd, std::int64_t offset, int origin)

@@ -83,8 +83,10 @@ done
 for target in $targets; do
     log="$work/$target.log"
     echo "== $target: $log"
-    # The difference the target reported, if any, then how the run ended.
+    # The difference the target reported, if any, the coverage reached (the
+    # last status line that gives it), then how the run ended.
     grep -B1 -m1 'ERROR: libFuzzer' "$log" | head -n 1
+    grep ' cov: ' "$log" | tail -n 1
     tail -n 12 "$log"
 done
 exit $status
