@@ -41,9 +41,17 @@ MSVC_FLAGS = [
 ]
 
 
-def project_flags(command):
-    """The -I, -isystem and -D flags of one compile command."""
-    words = shlex.split(command)
+def project_flags(command, directory):
+    """The -I, -isystem and -D flags of one compile command, those in the
+    response files it names (@file, as CMake gives a cross build's include
+    folders) too."""
+    words = []
+    for word in shlex.split(command):
+        if word.startswith("@"):
+            with open(os.path.join(directory, word[1:]), encoding="utf-8") as f:
+                words += shlex.split(f.read())
+        else:
+            words.append(word)
     kept = []
     i = 0
     while i < len(words):
@@ -61,7 +69,7 @@ def project_flags(command):
 def parse(stl, entry):
     command = entry.get("command") or shlex.join(entry["arguments"])
     arguments = [COMPILER] + MSVC_FLAGS + ["-isystem", stl, "-isystem", os.path.join(HERE, "include"),
-                                           "-idirafter", MINGW_INCLUDE] + project_flags(command) + [entry["file"]]
+                                           "-idirafter", MINGW_INCLUDE] + project_flags(command, entry["directory"]) + [entry["file"]]
     result = subprocess.run(arguments, cwd=entry["directory"], capture_output=True, text=True, check=False)
     return entry["file"], result.returncode, result.stderr
 
@@ -69,12 +77,20 @@ def parse(stl, entry):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    stl, build = sys.argv[1], sys.argv[2]
+    stl, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
-    # The project's own files; GoogleTest's are not ours to check.
-    entries = [e for e in entries if os.path.abspath(e["file"]).startswith(ROOT + os.sep)
-               and not os.path.abspath(e["file"]).startswith(os.path.abspath(build) + os.sep)]
+    # The project's own files, each once (a file that two programs compile
+    # is parsed with the flags of the first); GoogleTest's are not ours to
+    # check.
+    seen = set()
+    own = []
+    for e in entries:
+        name = os.path.abspath(os.path.join(e["directory"], e["file"]))
+        if name.startswith(ROOT + os.sep) and not name.startswith(build + os.sep) and name not in seen:
+            seen.add(name)
+            own.append(dict(e, file=name))
+    entries = own
     if not entries:
         sys.exit(f"no file of the project in {build}/compile_commands.json")
     failed = 0
