@@ -86,7 +86,7 @@ constexpr std::array bledy_windows = {
 std::ptrdiff_t porazka_windows(DWORD kod)
 {
     const auto b = std::find_if(bledy_windows.begin(), bledy_windows.end(),
-                                       [&](const BladWindows& znany) { return znany.kod == kod; });
+                                [&](const BladWindows& znany) { return znany.kod == kod; });
     errno = b != bledy_windows.end() ? b->numer : 0;
     if (errno != 0) {
         wewnetrzne::porazka();
