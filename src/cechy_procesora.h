@@ -29,6 +29,8 @@ struct OdpowiedziProcesora {
     std::optional<bool> avx512_wedlug_systemu = std::nullopt;
 };
 
+// What a processor and system that answer `o` can run: a feature counts
+// only where the system saves the registers it uses.
 CechyProcesora rozstrzygnij(const OdpowiedziProcesora& o);
 
 // Asked of the processor once, on the sieve's first call, not at start-up:
