@@ -60,6 +60,12 @@ void zajmij_pamiec(void* poczatek, std::size_t bajty);
 // such call, or it is refused, the pages are the usual ones.
 void chce_duzych_stron(void* poczatek, std::size_t bajty);
 
+// Whether this system runs AVX-512 (x86-64), where it says so itself:
+// macOS, whose XCR0 says no until a thread first uses those registers
+// (hw.optional.avx512f; a system too old to name it does not save them).
+// Nothing elsewhere, where XCR0 answers.
+std::optional<bool> avx512_wedlug_systemu();
+
 // Closes `fd`. Returns false when the system reports, only now, that
 // earlier writes failed; the reason is kept for opis_bledu().
 bool zamknij(int fd);

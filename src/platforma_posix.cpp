@@ -17,6 +17,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <sys/sysctl.h>
+#endif
 
 // Linux has taken this advice since 5.14; older C library headers lack the
 // name, and an older kernel refuses the advice, which is harmless.
@@ -133,6 +136,17 @@ void chce_duzych_stron([[maybe_unused]] void* poczatek, [[maybe_unused]] std::si
     // with 64 KiB pages, 512 MiB) fewer whole ones fit, and a list smaller
     // than one gets none.
     doradz(poczatek, bajty, std::uintptr_t{1} << 21, MADV_HUGEPAGE);
+#endif
+}
+
+std::optional<bool> avx512_wedlug_systemu()
+{
+#if defined(__APPLE__) && defined(__x86_64__)
+    int jest = 0;
+    std::size_t rozmiar = sizeof jest;
+    return ::sysctlbyname("hw.optional.avx512f", &jest, &rozmiar, nullptr, 0) == 0 && jest != 0;
+#else
+    return std::nullopt;
 #endif
 }
 

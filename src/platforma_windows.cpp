@@ -215,6 +215,11 @@ void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
 void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
+std::optional<bool> avx512_wedlug_systemu()
+{
+    return std::nullopt;
+}
+
 bool zamknij(int fd)
 {
     if (uchwyt(fd) == INVALID_HANDLE_VALUE) {

@@ -3,7 +3,95 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
 namespace {
+
+// Real processors, as the probe reads them under a system that saves all
+// their registers. Leaf 1 ECX: bit 23 popcnt, 27 OSXSAVE, 28 AVX. Leaf 7
+// EBX: 8 BMI2, 16 AVX-512F, 30 AVX-512BW; ECX: 1 VBMI, 6 VBMI2. XCR0: 0x6
+// the SSE and AVX registers, 0xE0 the mask and upper ZMM ones.
+constexpr OdpowiedziProcesora core2{.lisc1_ecx = 0x0000E3BD};   // SSSE3, no popcnt
+constexpr OdpowiedziProcesora nehalem{.lisc1_ecx = 0x0098E3BD}; // and SSE4.2, popcnt
+constexpr OdpowiedziProcesora haswell{.lisc1_ecx = 0x7FFAFBBF,  // and XSAVE, OSXSAVE, AVX
+                                      .lisc7_ebx = 0x000027AB,  // AVX2, BMI1, BMI2
+                                      .xcr0 = 0x7};             // x87, SSE, AVX
+constexpr OdpowiedziProcesora skylake_x{.lisc1_ecx = 0x7FFEFBFF,
+                                        .lisc7_ebx = 0xD39FFFFB, // and AVX-512 F, DQ, CD, BW, VL
+                                        .lisc7_ecx = 0x00000018, // PKU: no VBMI, no VBMI2
+                                        .xcr0 = 0x2E7};          // and opmask, ZMM, PKRU
+constexpr OdpowiedziProcesora ice_lake{.lisc1_ecx = 0x7FFAFBBF,
+                                       .lisc7_ebx = 0xF2BF27EF, // and AVX-512 IFMA
+                                       .lisc7_ecx = 0x00405F5E, // VBMI, VBMI2, GFNI, VNNI, BITALG
+                                       .xcr0 = 0x2E7};
+constexpr OdpowiedziProcesora zen4{.lisc1_ecx = 0x7ED8320B,
+                                   .lisc7_ebx = 0xF1BF97A9, // as Ice Lake's, without Intel's bits
+                                   .lisc7_ecx = 0x00415FDE,
+                                   .xcr0 = 0x2E7};
+
+// The same processor under a system that saves the registers of `xcr0`,
+// or that says itself whether it runs AVX-512.
+constexpr OdpowiedziProcesora pod(OdpowiedziProcesora o, std::uint64_t xcr0, std::optional<bool> system = {})
+{
+    o.xcr0 = xcr0;
+    o.avx512_wedlug_systemu = system;
+    return o;
+}
+
+// Under a system that has not turned XSAVE on: XCR0 is not read.
+constexpr OdpowiedziProcesora bez_osxsave(OdpowiedziProcesora o)
+{
+    o.lisc1_ecx &= ~(1U << 27);
+    o.xcr0 = 0;
+    return o;
+}
+
+struct Maszyna {
+    const char* name;
+    OdpowiedziProcesora odpowiedzi;
+    CechyProcesora cechy; // what it must be found to offer
+};
+
+void PrintTo(const Maszyna& m, std::ostream* os)
+{
+    *os << m.name;
+}
+
+class ProcessorFeaturesDecision : public ::testing::TestWithParam<Maszyna> {};
+
+// Each is found to offer what it can run and nothing it cannot, which would
+// die of an illegal instruction.
+TEST_P(ProcessorFeaturesDecision, IsWhatTheMachineRuns)
+{
+    const CechyProcesora c = rozstrzygnij(GetParam().odpowiedzi);
+    const CechyProcesora& oczekiwane = GetParam().cechy;
+    EXPECT_EQ(c.popcnt, oczekiwane.popcnt);
+    EXPECT_EQ(c.avx512f, oczekiwane.avx512f);
+    EXPECT_EQ(c.avx512_vbmi2, oczekiwane.avx512_vbmi2);
+}
+
+constexpr CechyProcesora wszystko{.popcnt = true, .avx512f = true, .avx512_vbmi2 = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, ProcessorFeaturesDecision,
+    ::testing::Values(Maszyna{"Core2", core2, {}}, Maszyna{"Nehalem", nehalem, {.popcnt = true}},
+                      Maszyna{"Haswell", haswell, {.popcnt = true}},
+                      Maszyna{"SkylakeX", skylake_x, {.popcnt = true, .avx512f = true}},
+                      Maszyna{"IceLake", ice_lake, wszystko}, Maszyna{"Zen4", zen4, wszystko},
+                      // A system or hypervisor that saves the AVX registers
+                      // and not the AVX-512 ones.
+                      Maszyna{"IceLake_AVX512StateNotSaved", pod(ice_lake, 0x7), {.popcnt = true}},
+                      Maszyna{"IceLake_OSXSAVEClear", bez_osxsave(ice_lake), {.popcnt = true}},
+                      // macOS saves the AVX-512 registers only from a
+                      // thread's first use of them: XCR0 says no until
+                      // then, the system says yes.
+                      Maszyna{"IceLake_macOS", pod(ice_lake, 0x7, true), wszystko},
+                      // A macOS too old to know AVX-512.
+                      Maszyna{"SkylakeX_macOSWithoutAVX512", pod(skylake_x, 0x7, false), {.popcnt = true}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the program asks of the processor itself agrees with what the
 // compiler's run-time library finds, feature by feature.
