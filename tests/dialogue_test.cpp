@@ -485,8 +485,9 @@ TEST(DialogueEnvironment, FailureAtCloseIsAWriteError)
 }
 
 // Each reason a write may fail with reaches the user as the program's own
-// Polish phrase; one without a phrase is told by its number. (EAGAIN is not
-// among them: a descriptor that is full for now is waited for.)
+// Polish phrase; one without a phrase is told by its number. (EAGAIN and
+// EINTR are not among them: a descriptor that is full for now is waited
+// for, an interrupted write is tried again.)
 struct WriteFailure {
     const char* name;
     int error;
@@ -515,14 +516,19 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailure{"EDQUOT", EDQUOT, "przekroczony przydzial miejsca na dysku"},
                       WriteFailure{"EFBIG", EFBIG, "plik zbyt duzy"}, WriteFailure{"EPIPE", EPIPE, "przerwany potok"},
                       WriteFailure{"ECONNRESET", ECONNRESET, "polaczenie zerwane przez druga strone"},
+                      WriteFailure{"ENOTCONN", ENOTCONN, "brak polaczenia"},
                       WriteFailure{"ETIMEDOUT", ETIMEDOUT, "przekroczony czas oczekiwania"},
+                      WriteFailure{"ENOBUFS", ENOBUFS, "brak miejsca w buforach systemu"},
                       WriteFailure{"EBADF", EBADF, "nieprawidlowy deskryptor pliku"},
                       WriteFailure{"EISDIR", EISDIR, "to jest katalog"},
                       WriteFailure{"EIO", EIO, "blad wejscia-wyjscia"}, WriteFailure{"EACCES", EACCES, "brak dostepu"},
+                      WriteFailure{"EPERM", EPERM, "operacja niedozwolona"},
                       WriteFailure{"EINVAL", EINVAL, "nieprawidlowy argument"},
                       WriteFailure{"ENXIO", ENXIO, "brak takiego urzadzenia lub adresu"},
+                      WriteFailure{"ENODEV", ENODEV, "brak takiego urzadzenia"},
                       WriteFailure{"EROFS", EROFS, "system plikow tylko do odczytu"},
                       WriteFailure{"ENOMEM", ENOMEM, "za malo pamieci"},
+                      WriteFailure{"EOVERFLOW", EOVERFLOW, "wartosc poza zakresem"},
                       WriteFailure{"unknown", 999, "blad systemu numer 999"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -64,4 +64,31 @@ INSTANTIATE_TEST_SUITE_P(Lists, PagesAhead,
                                            Filling{krok_listy, 82025}, Filling{krok_listy + 1, 82025},
                                            Filling{3 * krok_listy + 12345, 82025}, Filling{105135177, 48730}));
 
+// Every count of primes a segment can give, from one (the last segment of a
+// list, or the only one) to the 82025 of the first, each filling a list as
+// large as that many segments of it make at the largest bound (2048 of them,
+// in a list of at most 105135177 entries): whatever the list's size and
+// wherever the steps fall against the segments, every entry is asked for
+// before it is written. The first count that fails is reported.
+TEST(PagesAheadSweep, EveryCountASegmentCanGiveIsAskedForBeforeItIsWritten)
+{
+    constexpr std::size_t most_a_segment = 82025;
+    constexpr std::size_t segments_at_the_top = 2048;
+    constexpr std::size_t list_at_the_top = 105135177;
+    for (std::size_t per_segment = 1; per_segment <= most_a_segment; ++per_segment) {
+        const std::size_t capacity = std::min(list_at_the_top, per_segment * segments_at_the_top);
+        std::size_t asked = 0;
+        for (std::size_t filled = 0; filled < capacity;) {
+            (void)strony_naprzod(asked, filled, capacity);
+            const std::size_t next = std::min(capacity, filled + per_segment);
+            if (asked < next * sizeof(int)) {
+                FAIL() << per_segment << " a segment, " << capacity << " entries: entries up to " << next
+                       << " written with " << asked / sizeof(int) << " asked for";
+            }
+            filled = next;
+        }
+        ASSERT_EQ(asked, capacity * sizeof(int)) << per_segment << " a segment: the list was not all asked for";
+    }
+}
+
 } // namespace

@@ -2,17 +2,22 @@
 // its standard streams in files: the same exchanges as everywhere, with
 // every line end of its output CR LF. Then started with standard streams
 // that fail (pipes with no reader, missing or one-way handles), to see that
-// it gives Windows' reason, not the C library's guess.
+// it gives Windows' reason, not the C library's guess; and twice on one
+// handle of a file, which leaves the rest of it to the next reader.
 
 #include "dialogue_cases.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <process.h>
 #include <windows.h>
@@ -72,6 +77,7 @@ enum class In {
     none,       // no handle at all
     write_only, // a file opened for writing only
     directory,  // a directory, opened as a directory can be
+    given,      // the handle given to start_with, left open for the next reader
 };
 
 // What the program is started with as standard output.
@@ -104,9 +110,9 @@ struct Started {
     DWORD status;
 };
 
-// Starts the program with the standard handles `c` asks for, standard
-// error in a file, and waits for it.
-Started start_with(const Handles& c)
+// Starts the program with the standard handles `c` asks for (standard
+// input `given` for In::given), standard error in a file, and waits for it.
+Started start_with(const Handles& c, HANDLE given = nullptr)
 {
     const std::string files = ::testing::TempDir() + "sito-" + std::to_string(::_getpid()) + "-" + c.name;
     const std::string in_path = files + "-in.txt";
@@ -150,6 +156,9 @@ Started start_with(const Handles& c)
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         EXPECT_NE(in, INVALID_HANDLE_VALUE) << ::testing::TempDir();
         break;
+    case In::given:
+        in = given;
+        break;
     }
     HANDLE out = nullptr;
     HANDLE reader = nullptr;
@@ -185,7 +194,7 @@ Started start_with(const Handles& c)
         ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     EXPECT_NE(started, 0) << ::GetLastError();
     for (const HANDLE h : {in, out, err}) {
-        if (h != nullptr && h != INVALID_HANDLE_VALUE) {
+        if (h != nullptr && h != INVALID_HANDLE_VALUE && h != given) {
             ::CloseHandle(h);
         }
     }
@@ -250,6 +259,64 @@ INSTANTIATE_TEST_SUITE_P(
         Handles{"output_read_only", In::file, "30\n", Out::read_only, "", "sito: blad zapisu: brak dostepu\n", 1},
         Handles{"pipe_ended_after_the_number", In::pipe, "7", Out::file, prompt + listing({2, 3, 5, 7}), "", 0},
         Handles{"pipe_empty", In::pipe, "", Out::file, prompt, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What follows the number stays in a file for the next reader, as in
+// `(sito & sito & more) < file`: the program, started twice on one handle
+// of the file, lists up to each number in turn, and this process then reads
+// the rest from that handle. From the file's start, from far into it, and
+// with a CR that ends a block of the reader, its LF in the next.
+struct NextReader {
+    const char* name;
+    std::string input;
+    std::string rest;
+};
+
+void PrintTo(const NextReader& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class WindowsNextReader : public ::testing::TestWithParam<NextReader> {};
+
+TEST_P(WindowsNextReader, GetsTheRestOfTheFile)
+{
+    const NextReader& c = GetParam();
+    const std::string path =
+        ::testing::TempDir() + "sito-" + std::to_string(::_getpid()) + "-" + c.name + "-shared.txt";
+    std::ofstream(path, std::ios::binary) << c.input;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    const std::string prompt(prompt_line);
+    for (const auto& [bound, primes] : {std::pair<int, std::vector<int>>{10, {2, 3, 5, 7}},
+                                        std::pair<int, std::vector<int>>{20, {2, 3, 5, 7, 11, 13, 17, 19}}}) {
+        const Started r = start_with(Handles{c.name, In::given, "", Out::file, "", "", 0}, file);
+        EXPECT_EQ(r.out, with_crlf(prompt + listing(primes))) << "up to " << bound;
+        EXPECT_EQ(r.err, "") << "up to " << bound;
+        EXPECT_EQ(r.status, 0U) << "up to " << bound;
+    }
+    std::string rest;
+    std::array<char, 4096> piece{};
+    for (DWORD got = 0;
+         ::ReadFile(file, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) != 0 && got > 0;) {
+        rest.append(piece.data(), got);
+    }
+    ::CloseHandle(file);
+    std::remove(path.c_str());
+    EXPECT_EQ(rest, c.rest);
+}
+
+// The reader takes a file in blocks of 64 KiB.
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowsNextReader,
+    ::testing::Values(NextReader{"lf", "10\n20\nREST\n", "REST\n"},
+                      NextReader{"crlf", "10\r\n20\r\nREST\r\n", "REST\r\n"},
+                      NextReader{"far_into_the_file", std::string(300000, ' ') + "10\r\n20\r\nREST\r\n", "REST\r\n"},
+                      NextReader{"cr_ending_a_block", std::string(65536 - 3, ' ') + "10\r\n20\r\nREST\r\n",
+                                 "REST\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
