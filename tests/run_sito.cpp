@@ -509,16 +509,18 @@ void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& 
     EXPECT_EQ(sizes.front(), prompt_line.size());
     // A block is written once its whole lines reach it: at least the block,
     // at most one line more (12 bytes with its line end); the last write
-    // may be shorter.
+    // may be shorter. The first write out of place is reported, no more.
     constexpr std::size_t longest_line = 12;
     std::size_t offset = 0;
     for (std::size_t k = 1; k < sizes.size(); ++k) {
         offset += sizes[k];
         ASSERT_LE(offset, listing.size());
-        EXPECT_EQ(listing[offset - 1], '\n') << "write " << k << " ends inside a line";
-        EXPECT_LE(sizes[k], block + longest_line) << "write " << k << " of " << sizes.size() - 1;
-        if (k + 1 < sizes.size()) {
-            EXPECT_GE(sizes[k], block) << "write " << k << " of " << sizes.size() - 1;
+        const bool last = k + 1 == sizes.size();
+        if (listing[offset - 1] != '\n' || sizes[k] > block + longest_line || (!last && sizes[k] < block)) {
+            ADD_FAILURE() << "write " << k << " of " << sizes.size() - 1 << " is " << sizes[k]
+                          << " bytes, for blocks of " << block
+                          << (listing[offset - 1] != '\n' ? ", inside a line" : "");
+            return;
         }
     }
     EXPECT_EQ(offset, listing.size());
