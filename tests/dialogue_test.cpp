@@ -20,6 +20,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -39,10 +40,6 @@ bool sanitized_build()
 #endif
     return false;
 }
-
-// The write shim is preloaded with LD_PRELOAD, which macOS's loader ignores.
-constexpr bool preload_works = SITO_PRELOAD_WORKS != 0;
-constexpr const char* no_preload = "this system's loader does not honour LD_PRELOAD";
 
 // ---------------------------------------------------------------------------
 // Standard input in, exact output and status out.
@@ -79,18 +76,20 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
 // Standard input that another program left non-blocking, with the number
 // typed only later: the program waits for it rather than taking "nothing
 // yet" for a failure to read, and takes it as it comes, with the writer
-// still there, or once the writer has gone.
+// still there, or once the writer has gone. It sleeps while it waits: a
+// wait that kept asking would take a processor's second for the second.
 TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
 {
     for (const bool kept_open : {false, true}) {
         const RunResult r = run_sito({.input = "30\n",
                                       .stdin_pipe = true,
                                       .stdin_nonblocking = true,
-                                      .input_delay = std::chrono::milliseconds(200),
+                                      .input_delay = std::chrono::milliseconds(1000),
                                       .input_kept_open = kept_open});
         EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})) << kept_open;
         EXPECT_EQ(r.err, "") << kept_open;
         EXPECT_EQ(r.exit_status, 0) << kept_open;
+        EXPECT_LT(r.cpu_seconds, 0.2) << "processor time over a wait of 1 s; kept open: " << kept_open;
         if (kept_open) {
             EXPECT_FALSE(r.input_closed_first) << "the number was taken only once its writer had gone";
         }
@@ -344,31 +343,151 @@ TEST(DialogueHugePages, ListLiesInThemWhereTheSystemGivesThem)
 #endif
 }
 
-// Runs the program with the write shim preloaded and the given settings.
+// ---------------------------------------------------------------------------
+// What the program asks of the system, as the test shim preloaded into it
+// sees it. Where the shim turns out not to act in the program (a loader that
+// ignores it, or the tests run without it), the tests that need it skip.
+
+// Runs the program with the shim preloaded and the given settings.
 RunResult run_with_shim(const std::string& input, std::vector<std::pair<std::string, std::string>> settings)
 {
-    settings.emplace_back("LD_PRELOAD", WRITE_SHIM);
-    settings.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
-    return run_sito({.input = input, .environment = settings});
+    return run_sito({.input = input, .environment = std::move(settings), .shim = true});
 }
 
-// Into a pipe the question is written at once, and the listing in blocks:
-// each write ends on a line end, and there are no more of them than whole
-// blocks of 1 MiB, plus one.
-TEST(DialogueOutput, ListingToAPipeIsWrittenInBlocksOfWholeLines)
+// The tests below skip where the shim does not act; on Linux, whose loader
+// always honours LD_PRELOAD, that could only hide them, so there it must
+// act unless the tests are run without it.
+TEST(DialogueShim, ActsInTheProgramOnLinux)
 {
-    if (!preload_works) {
-        GTEST_SKIP() << no_preload;
+    const RunResult r = run_with_shim("1\n", {});
+    if (!r.shim_missing.empty()) {
+#ifdef __linux__
+        if (shim_left_out().empty()) {
+            FAIL() << r.shim_missing;
+        }
+#endif
+        GTEST_SKIP() << r.shim_missing;
     }
-    const std::string log_path = unique_temporary_path("sito-pipe-writes");
-    const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_LOG", log_path}});
-    const std::string expected = listing(reference_primes(10000000));
-    ASSERT_TRUE(same_text(r.out, std::string(prompt_line) + expected));
-
-    const std::vector<std::size_t> sizes = write_sizes(log_path);
-    expect_question_then_blocks_of_whole_lines(sizes, expected, std::size_t{1} << 20);
-    std::remove(log_path.c_str());
+    EXPECT_EQ(r.writes, std::vector<std::size_t>{prompt_line.size()});
 }
+
+// Each kind of standard input, read as it allows, with each kind of
+// standard output, written in its own blocks: the reads and writes the
+// program asks for, for the same bound everywhere, whose listing (2.2 MB)
+// is several blocks of either size.
+enum class In { terminal, pipe, file, file_past_start };
+
+const char* name_of(In in)
+{
+    switch (in) {
+    case In::terminal:
+        return "terminal";
+    case In::pipe:
+        return "pipe";
+    case In::file:
+        return "file";
+    case In::file_past_start:
+        return "file_past_start";
+    }
+    return "?";
+}
+
+const char* name_of(RunSetup::Out out)
+{
+    return out == RunSetup::Out::Terminal ? "terminal" : out == RunSetup::Out::Pipe ? "pipe" : "file";
+}
+
+struct Kinds {
+    In in;
+    RunSetup::Out out;
+};
+
+void PrintTo(const Kinds& k, std::ostream* os)
+{
+    *os << name_of(k.in) << "_to_" << name_of(k.out);
+}
+
+// Every kind of input with every kind of output.
+std::vector<Kinds> every_kind()
+{
+    std::vector<Kinds> grid;
+    for (const In in : {In::terminal, In::pipe, In::file, In::file_past_start}) {
+        for (const RunSetup::Out out : {RunSetup::Out::Terminal, RunSetup::Out::Pipe, RunSetup::Out::File}) {
+            grid.push_back({in, out});
+        }
+    }
+    return grid;
+}
+
+class DialogueKinds : public ::testing::TestWithParam<Kinds> {};
+
+TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
+{
+    const auto [in, out] = GetParam();
+    // Typed: a line, and another that the program leaves. Through a pipe:
+    // the number and the one character after it, a byte a read. From a
+    // file: blocks through 200000 blanks, and the offset set back to just
+    // after the character that ends the number; from the start of the file
+    // or from where an earlier reader left it.
+    const std::string number = "4000000\n";
+    const std::string blanks = in == In::file || in == In::file_past_start ? std::string(200000, ' ') : "  ";
+    const std::string before = in == In::file_past_start ? "pominiete\n" : "";
+    const std::string rest = "RESZTA\n";
+    RunSetup setup{.input = before + blanks + number + rest,
+                   .stdin_pipe = in == In::pipe,
+                   .stdin_terminal = in == In::terminal,
+                   .stdin_offset = before.size(),
+                   .out = out,
+                   .shim = true};
+    if (in == In::terminal) {
+        setup.input = number + rest;
+    }
+    const RunResult r = run_sito(setup);
+    if (!r.shim_missing.empty()) {
+        GTEST_SKIP() << r.shim_missing;
+    }
+    static const std::string expected = listing(reference_primes(4000000));
+    EXPECT_TRUE(same_text(r.out, std::string(prompt_line) + expected));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+
+    const std::size_t taken = blanks.size() + number.size();
+    switch (in) {
+    case In::terminal:
+        EXPECT_EQ(r.reads.size(), 1U) << "a line a read";
+        if (!r.reads.empty()) {
+            EXPECT_EQ(r.reads.front().got, static_cast<long long>(number.size()));
+        }
+        break;
+    case In::pipe:
+        EXPECT_EQ(r.reads, std::vector<ReadCall>(taken, ReadCall{1, 1}));
+        break;
+    case In::file:
+    case In::file_past_start: {
+        // Blocks of one size, a page or more, as few as reach the number's
+        // end; each full but the last.
+        ASSERT_FALSE(r.reads.empty());
+        const std::size_t block = r.reads.front().asked;
+        EXPECT_GE(block, 4096U);
+        EXPECT_EQ(r.reads.size(), (taken + block - 1) / block) << "blocks of " << block;
+        for (std::size_t k = 0; k < r.reads.size(); ++k) {
+            EXPECT_EQ(r.reads[k].asked, block) << "read " << k;
+            if (k + 1 < r.reads.size()) {
+                EXPECT_EQ(r.reads[k].got, static_cast<long long>(block)) << "read " << k;
+            }
+        }
+        EXPECT_EQ(r.stdin_offset_after, static_cast<long long>(before.size() + taken));
+        break;
+    }
+    }
+    // 64 KiB on a terminal, 1 MiB elsewhere.
+    const std::size_t block = out == RunSetup::Out::Terminal ? std::size_t{64} << 10 : std::size_t{1} << 20;
+    expect_question_then_blocks_of_whole_lines(r.writes, expected, block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, DialogueKinds, ::testing::ValuesIn(every_kind()), [](const auto& info) {
+    return std::string(name_of(info.param.in)) + "_to_" + name_of(info.param.out);
+});
 
 // The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
 // larger one as it is.
@@ -431,21 +550,16 @@ void PrintTo(const Disturbance& d, std::ostream* os)
     *os << d.name;
 }
 
-class DialogueDisturbedWrites : public ::testing::TestWithParam<Disturbance> {
-protected:
-    void SetUp() override
-    {
-        if (!preload_works) {
-            GTEST_SKIP() << no_preload;
-        }
-    }
-};
+class DialogueDisturbedWrites : public ::testing::TestWithParam<Disturbance> {};
 
 TEST_P(DialogueDisturbedWrites, ListingIsByteIdentical)
 {
     static const std::string expected = std::string(prompt_line) + listing(reference_primes(10000000));
     const Disturbance& d = GetParam();
     const RunResult r = run_with_shim("10000000\n", {{"SITO_WRITE_CAP", d.cap}, {"SITO_WRITE_EINTR", d.interrupt}});
+    if (!r.shim_missing.empty()) {
+        GTEST_SKIP() << r.shim_missing;
+    }
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(same_text(r.out, expected));
@@ -463,10 +577,10 @@ INSTANTIATE_TEST_SUITE_P(Writes, DialogueDisturbedWrites,
 // output is closed is a write error too.
 TEST(DialogueEnvironment, WriteTakingNothingIsAWriteError)
 {
-    if (!preload_works) {
-        GTEST_SKIP() << no_preload;
-    }
     const RunResult r = run_with_shim("100\n", {{"SITO_WRITE_ZERO", "2"}});
+    if (!r.shim_missing.empty()) {
+        GTEST_SKIP() << r.shim_missing;
+    }
     EXPECT_EQ(r.out, prompt_line);
     EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
     EXPECT_EQ(r.exit_status, 1);
@@ -474,11 +588,11 @@ TEST(DialogueEnvironment, WriteTakingNothingIsAWriteError)
 
 TEST(DialogueEnvironment, FailureAtCloseIsAWriteError)
 {
-    if (!preload_works) {
-        GTEST_SKIP() << no_preload;
-    }
     for (const char* input : {"30\n", "1\n"}) {
         const RunResult r = run_with_shim(input, {{"SITO_CLOSE_ERRNO", std::to_string(EIO)}});
+        if (!r.shim_missing.empty()) {
+            GTEST_SKIP() << r.shim_missing;
+        }
         EXPECT_EQ(r.err, "sito: blad zapisu: blad wejscia-wyjscia\n") << input;
         EXPECT_EQ(r.exit_status, 1) << input;
     }
@@ -505,6 +619,9 @@ TEST_P(DialogueWriteFailure, ReasonIsInPolish)
 {
     const WriteFailure& f = GetParam();
     const RunResult r = run_with_shim("100\n", {{"SITO_WRITE_ERRNO", std::to_string(f.error)}});
+    if (!r.shim_missing.empty()) {
+        GTEST_SKIP() << r.shim_missing;
+    }
     EXPECT_EQ(r.out, prompt_line);
     EXPECT_EQ(r.err, std::string("sito: blad zapisu: ") + f.reason + "\n");
     EXPECT_EQ(r.exit_status, 1);

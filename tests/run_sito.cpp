@@ -14,14 +14,26 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// How the loader is told to load the test shim into the program.
+#ifdef __APPLE__
+constexpr const char* preload_variable = "DYLD_INSERT_LIBRARIES";
+#else
+constexpr const char* preload_variable = "LD_PRELOAD";
+#endif
 
 // An unlinked temporary file, open for reading and writing.
 int temporary_file()
@@ -102,7 +114,9 @@ void set_close_on_exec(int fd)
 
 [[noreturn]] void child(const RunSetup& setup, int in_fd, int out_fd, int err_fd, int report_fd)
 {
-    if (setup.close_stdin) {
+    if (setup.stdin_terminal) {
+        ::dup2(in_fd, 0);
+    } else if (setup.close_stdin) {
         ::close(0);
     } else if (!setup.stdin_path.empty()) {
         const int in = ::open(setup.stdin_path.c_str(), O_RDONLY);
@@ -113,6 +127,7 @@ void set_close_on_exec(int fd)
     switch (setup.out) {
     case RunSetup::Out::Pipe:
     case RunSetup::Out::File:
+    case RunSetup::Out::Terminal:
         ::dup2(out_fd, 1);
         break;
     case RunSetup::Out::DevFull: {
@@ -198,10 +213,73 @@ std::string setup_failure(int report_fd)
     return text;
 }
 
+// A new pseudo-terminal: its master side, where the test types and reads,
+// and its slave side, the program's terminal, which neither echoes nor
+// turns line ends into CR LF.
+std::pair<int, int> open_terminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    const char* name = ::ptsname(master);
+    const int slave = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY);
+    termios settings{};
+    if (slave < 0 || ::tcgetattr(slave, &settings) != 0) {
+        throw std::runtime_error("cannot open the pseudo-terminal's slave");
+    }
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    if (::tcsetattr(slave, TCSANOW, &settings) != 0) {
+        throw std::runtime_error("cannot set the pseudo-terminal");
+    }
+    set_close_on_exec(master);
+    return {master, slave};
+}
+
+template <typename Entry> std::vector<Entry> read_log(const std::string& path)
+{
+    std::ifstream log(path);
+    std::vector<Entry> entries;
+    if constexpr (std::is_same_v<Entry, ReadCall>) {
+        for (ReadCall call; log >> call.asked >> call.got;) {
+            entries.push_back(call);
+        }
+    } else {
+        for (Entry size = 0; log >> size;) {
+            entries.push_back(size);
+        }
+    }
+    std::remove(path.c_str());
+    return entries;
+}
+
 } // namespace
 
-RunResult run_sito(const RunSetup& setup)
+RunResult run_sito(const RunSetup& asked)
 {
+    RunSetup setup = asked;
+    std::string write_log;
+    std::string read_log_path;
+    if (setup.shim) {
+        if (setup.stack_limit != 0) {
+            throw std::invalid_argument("the shim is set in the environment, which stack_limit leaves empty");
+        }
+        write_log = unique_temporary_path("sito-writes");
+        read_log_path = unique_temporary_path("sito-reads");
+        if (shim_left_out().empty()) {
+            setup.environment.emplace_back(preload_variable, WRITE_SHIM);
+        }
+        setup.environment.emplace_back("SITO_WRITE_LOG", write_log);
+        setup.environment.emplace_back("SITO_READ_LOG", read_log_path);
+        // The sanitizers' run-time library wants to be loaded first.
+        setup.environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+    }
+    int terminal = -1; // the pseudo-terminal's master side
+    int terminal_slave = -1;
+    if (setup.stdin_terminal || setup.out == RunSetup::Out::Terminal) {
+        std::tie(terminal, terminal_slave) = open_terminal();
+    }
     int in_fd = -1;
     int late_input_fd = -1; // the input pipe's end to write after the delay
     if (setup.input_kept_open &&
@@ -231,10 +309,13 @@ RunResult run_sito(const RunSetup& setup)
             }
             ::close(in_pipe[1]);
         }
+    } else if (setup.stdin_terminal) {
+        in_fd = terminal_slave;
     } else {
         in_fd = temporary_file();
+        const auto offset = static_cast<off_t>(setup.stdin_offset);
         if (::write(in_fd, setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()) ||
-            ::lseek(in_fd, 0, SEEK_SET) != 0) {
+            ::lseek(in_fd, offset, SEEK_SET) != offset) {
             throw std::runtime_error("cannot prepare standard input");
         }
     }
@@ -258,6 +339,8 @@ RunResult run_sito(const RunSetup& setup)
 #endif
     } else if (setup.out == RunSetup::Out::File) {
         out_fd = temporary_file();
+    } else if (setup.out == RunSetup::Out::Terminal) {
+        out_fd = terminal_slave;
     }
 
     std::array<int, 2> report_pipe{-1, -1};
@@ -275,6 +358,17 @@ RunResult run_sito(const RunSetup& setup)
         child(setup, in_fd, out_fd, err_fd, report_pipe[1]);
     }
     ::close(report_pipe[1]);
+    if (terminal_slave >= 0) {
+        // The program's alone now: the master reads the end once it is done.
+        ::close(terminal_slave);
+        if (in_fd == terminal_slave) {
+            in_fd = -1;
+        }
+        const auto typed = static_cast<ssize_t>(setup.input.size());
+        if (setup.stdin_terminal && ::write(terminal, setup.input.data(), setup.input.size()) != typed) {
+            throw std::runtime_error("cannot type on the terminal");
+        }
+    }
 
     if (late_input_fd >= 0) {
         // The question fits in the output pipe, so the program waits for
@@ -299,16 +393,19 @@ RunResult run_sito(const RunSetup& setup)
             result.out.append(piece);
         }
     };
-    if (setup.out == RunSetup::Out::Pipe) {
-        ::close(pipe_fds[1]);
+    if (setup.out == RunSetup::Out::Pipe || setup.out == RunSetup::Out::Terminal) {
+        const int output = setup.out == RunSetup::Out::Pipe ? pipe_fds[0] : terminal;
+        if (setup.out == RunSetup::Out::Pipe) {
+            ::close(pipe_fds[1]);
+        }
         std::array<char, 1 << 16> buffer{};
         for (std::size_t total = 0; total < setup.read_limit;) {
             if (late_input_fd >= 0) {
                 // The input stays open while the program goes on writing;
                 // a program that waits for its end instead is let go after
                 // 10 s, and the result says so.
-                pollfd output{pipe_fds[0], POLLIN, 0};
-                const int ready = ::poll(&output, 1, 10000);
+                pollfd ready_output{output, POLLIN, 0};
+                const int ready = ::poll(&ready_output, 1, 10000);
                 if (ready < 0 && errno == EINTR) {
                     continue;
                 }
@@ -319,28 +416,36 @@ RunResult run_sito(const RunSetup& setup)
                     continue;
                 }
             }
-            const ssize_t got = ::read(pipe_fds[0], buffer.data(), std::min(buffer.size(), setup.read_limit - total));
+            const ssize_t got = ::read(output, buffer.data(), std::min(buffer.size(), setup.read_limit - total));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got <= 0) {
-                break;
+                break; // a terminal gives EIO once the program has closed it
             }
             deliver(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
             total += static_cast<std::size_t>(got);
         }
+        if (setup.out == RunSetup::Out::Pipe) {
 #ifdef F_GETPIPE_SZ
-        result.pipe_size = ::fcntl(pipe_fds[0], F_GETPIPE_SZ);
+            result.pipe_size = ::fcntl(pipe_fds[0], F_GETPIPE_SZ);
 #endif
-        ::close(pipe_fds[0]);
+            ::close(pipe_fds[0]);
+        }
     }
     if (late_input_fd >= 0) {
         ::close(late_input_fd);
     }
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (terminal >= 0) {
+        ::close(terminal);
+    }
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     if (WIFEXITED(status)) {
         result.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -357,8 +462,33 @@ RunResult run_sito(const RunSetup& setup)
     ::lseek(err_fd, 0, SEEK_SET);
     result.err = read_all(err_fd);
     ::close(err_fd);
-    ::close(in_fd);
+    if (!setup.stdin_pipe && !setup.stdin_terminal && !setup.close_stdin && setup.stdin_path.empty()) {
+        // The program's standard input shares its offset with in_fd.
+        result.stdin_offset_after = ::lseek(in_fd, 0, SEEK_CUR);
+    }
+    if (in_fd >= 0) {
+        ::close(in_fd);
+    }
+    if (setup.shim) {
+        result.writes = read_log<std::size_t>(write_log);
+        result.reads = read_log<ReadCall>(read_log_path);
+        // Every run writes the question first, through the shim if it is
+        // there; a run set up wrongly never reached the program.
+        if (result.writes.empty() && result.setup_failure.empty()) {
+            std::string why = shim_left_out();
+            if (why.empty()) {
+                why = std::string("this system's loader did not load it by ") + preload_variable;
+            }
+            result.shim_missing = "the test shim did not act in the program (it logged no write): " + why;
+        }
+    }
     return result;
+}
+
+std::string shim_left_out()
+{
+    const char* without = std::getenv("SITO_TESTS_WITHOUT_SHIM");
+    return without != nullptr && *without != '\0' ? "SITO_TESTS_WITHOUT_SHIM is set" : "";
 }
 
 std::string unique_temporary_path(const std::string& stem)
@@ -372,16 +502,6 @@ std::string unique_temporary_path(const std::string& stem)
     return name;
 }
 
-std::vector<std::size_t> write_sizes(const std::string& log_path)
-{
-    std::ifstream log(log_path);
-    std::vector<std::size_t> sizes;
-    for (std::size_t size = 0; log >> size;) {
-        sizes.push_back(size);
-    }
-    return sizes;
-}
-
 void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& sizes, const std::string& listing,
                                                 std::size_t block)
 {
@@ -389,16 +509,18 @@ void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& 
     EXPECT_EQ(sizes.front(), prompt_line.size());
     // A block is written once its whole lines reach it: at least the block,
     // at most one line more (12 bytes with its line end); the last write
-    // may be shorter.
+    // may be shorter. The first write out of place is reported, no more.
     constexpr std::size_t longest_line = 12;
     std::size_t offset = 0;
     for (std::size_t k = 1; k < sizes.size(); ++k) {
         offset += sizes[k];
         ASSERT_LE(offset, listing.size());
-        EXPECT_EQ(listing[offset - 1], '\n') << "write " << k << " ends inside a line";
-        EXPECT_LE(sizes[k], block + longest_line) << "write " << k << " of " << sizes.size() - 1;
-        if (k + 1 < sizes.size()) {
-            EXPECT_GE(sizes[k], block) << "write " << k << " of " << sizes.size() - 1;
+        const bool last = k + 1 == sizes.size();
+        if (listing[offset - 1] != '\n' || sizes[k] > block + longest_line || (!last && sizes[k] < block)) {
+            ADD_FAILURE() << "write " << k << " of " << sizes.size() - 1 << " is " << sizes[k]
+                          << " bytes, for blocks of " << block
+                          << (listing[offset - 1] != '\n' ? ", inside a line" : "");
+            return;
         }
     }
     EXPECT_EQ(offset, listing.size());

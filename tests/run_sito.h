@@ -1,11 +1,14 @@
 // Runs the built program as a child process with a chosen standard input,
-// standard output and resource limits, and collects what it wrote.
+// standard output and resource limits, and collects what it wrote, what it
+// asked of the system and the processor time it took.
 #pragma once
 
 #include "dialogue_cases.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +21,11 @@ struct RunSetup {
     bool close_stdin = false; // start with descriptor 0 closed instead
     std::string stdin_path{}; // or open this path as standard input
     bool stdin_pipe = false;  // `input` through a pipe (at most 64 KiB), not a file
+    // Or a pseudo-terminal, on which `input` (whole lines) is typed at the
+    // start. It neither echoes nor turns line ends into CR LF, so that with
+    // Out::Terminal the screen holds exactly what the program wrote.
+    bool stdin_terminal = false;
+    std::size_t stdin_offset = 0; // with a file: standard input starts this far into it
     // With stdin_pipe: the pipe is non-blocking, and `input` is written
     // only this long after the program starts.
     bool stdin_nonblocking = false;
@@ -25,7 +33,8 @@ struct RunSetup {
     // With input_delay and Out::Pipe: the pipe's writer stays open after
     // `input`, until the program's output ends.
     bool input_kept_open = false;
-    enum class Out { Pipe, DevFull, Closed, File } out = Out::Pipe;
+    // Out::Terminal: the pseudo-terminal of stdin_terminal, or one of its own.
+    enum class Out { Pipe, DevFull, Closed, File, Terminal } out = Out::Pipe;
     // Where the system has no such limit (RLIMIT_AS), any other value is
     // reported in RunResult::setup_failure.
     rlim_t address_space_limit = RLIM_INFINITY;
@@ -34,8 +43,13 @@ struct RunSetup {
     // empty environment, whose strings would take their share of the stack.
     rlim_t stack_limit = 0;
     std::vector<std::pair<std::string, std::string>> environment{}; // set in the child
-    bool ignore_sigpipe = false;                                    // start with SIGPIPE ignored
-    bool run_twice = false; // run the program twice in a row on the same standard input
+    // Preload the test shim (write_shim.cpp), which logs the program's reads
+    // and writes into RunResult; `environment` switches its other ways on.
+    // With SITO_TESTS_WITHOUT_SHIM set (to anything but empty) nothing is
+    // preloaded, as where the loader ignores the shim.
+    bool shim = false;
+    bool ignore_sigpipe = false; // start with SIGPIPE ignored
+    bool run_twice = false;      // run the program twice in a row on the same standard input
     // With Out::Pipe: the reader closes its end after this many bytes.
     std::size_t read_limit = static_cast<std::size_t>(-1);
     int pipe_size = 0; // with Out::Pipe: the pipe's size to start with, if not 0
@@ -43,6 +57,18 @@ struct RunSetup {
     // RunResult::out.
     std::function<void(std::string_view)> on_output{};
 };
+
+// A read of standard input: the bytes asked for and the bytes given, or -1.
+struct ReadCall {
+    std::size_t asked = 0;
+    long long got = 0;
+    bool operator==(const ReadCall&) const = default;
+};
+
+inline void PrintTo(const ReadCall& call, std::ostream* os)
+{
+    *os << call.asked << " asked, " << call.got << " given";
+}
 
 struct RunResult {
     std::string out;
@@ -56,9 +82,23 @@ struct RunResult {
     // What the child could not set up before starting the program (a limit
     // the system refuses, say), or empty; the program did not run then.
     std::string setup_failure{};
+    // With `shim`: why it did not act in the program (it logged not even the
+    // question), or empty; the sizes of the writes to standard output asked
+    // for, and the reads of standard input.
+    std::string shim_missing{};
+    std::vector<std::size_t> writes{};
+    std::vector<ReadCall> reads{};
+    // With a file as standard input: its offset when the program was done.
+    long long stdin_offset_after = -1;
+    // The processor time, user and system, that the program took.
+    double cpu_seconds = 0;
 };
 
 RunResult run_sito(const RunSetup& setup);
+
+// Why the test shim is left out of every run, or empty: the tests are run
+// without it (SITO_TESTS_WITHOUT_SHIM), as where the loader ignores it.
+std::string shim_left_out();
 
 // Why a limit on the address space cannot be tried here, or empty: the
 // system has no such limit, refuses it, or accepts it without enforcing
@@ -68,10 +108,6 @@ std::string address_space_limit_unavailable();
 // A new empty file under the tests' temporary directory, its name starting
 // with stem and unique, so that runs of the suite side by side never share it.
 std::string unique_temporary_path(const std::string& stem);
-
-// The sizes of the program's writes to standard output, as logged by the
-// shim preloaded with LD_PRELOAD=WRITE_SHIM SITO_WRITE_LOG=path.
-std::vector<std::size_t> write_sizes(const std::string& log_path);
 
 // Checks the logged write sizes of a run: the question in one write, then
 // `listing` in writes that each end on a line end, each a block of `block`

@@ -2,15 +2,12 @@
 // console. Opened with the POSIX calls alone (posix_openpt, grantpt,
 // unlockpt, ptsname), so that it builds wherever the program does.
 
-#include "long_text.h"
-#include "reference_primes.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -191,30 +188,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, TerminalTypedLine,
                                            TypedLine{"command_after", "5 echo X", {2, 3, 5}},
                                            TypedLine{"trailing_blanks", "30   ", {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// With the write log preloaded: the listing reaches the terminal in writes
-// that end on line ends, a block of 64 KiB or more each but the last, and
-// the screen shows exactly its lines.
-TEST(Terminal, ListingIsWrittenInBlocksOfWholeLines)
-{
-    if (SITO_PRELOAD_WORKS == 0) {
-        GTEST_SKIP() << "this system's loader does not honour LD_PRELOAD";
-    }
-    const std::string log_path = unique_temporary_path("sito-terminal-writes");
-    const OnTerminal t = start_on_terminal(
-        {SITO_PATH},
-        {{"LD_PRELOAD", WRITE_SHIM}, {"SITO_WRITE_LOG", log_path}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
-    std::string screen = read_screen(t.master, "", [&](const std::string& s) { return s.size() >= question.size(); });
-    ASSERT_EQ(screen, question);
-    type(t.master, "1000000\n");
-    screen = read_to_the_end(t.master, screen);
-    EXPECT_EQ(wait_for_exit(t), 0);
-
-    const std::string expected = listing(reference_primes(1000000));
-    EXPECT_TRUE(same_text(screen, question + "1000000\r\n" + on_screen(expected)));
-    const std::vector<std::size_t> sizes = write_sizes(log_path);
-    std::remove(log_path.c_str());
-    expect_question_then_blocks_of_whole_lines(sizes, expected, std::size_t{64} << 10);
-}
 
 } // namespace

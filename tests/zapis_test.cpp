@@ -18,6 +18,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -133,8 +134,18 @@ TEST(WritingNumbersFailure, RefusedWriteIsReportedWithItsReason)
 }
 
 #ifndef _WIN32
+// The processor time this thread has taken, in seconds.
+double thread_cpu_seconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // A non-blocking pipe whose reader is slow: the writer waits for it and
 // delivers every byte, where a plain write loop would give up with EAGAIN.
+// It sleeps while it waits: over the reader's first second, a wait that
+// kept asking would take a processor's second.
 TEST(WritingNumbersNonBlocking, LaggingReaderIsWaitedFor)
 {
     int ends[2] = {-1, -1};
@@ -146,18 +157,22 @@ TEST(WritingNumbersNonBlocking, LaggingReaderIsWaitedFor)
     }
     std::string received;
     std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         std::array<char, 4096> buffer{};
         for (ssize_t got = 0; (got = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
             received.append(buffer.data(), static_cast<std::size_t>(got));
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     });
+    const double start = thread_cpu_seconds();
     const bool written = zapisz_wykaz(ends[1], header, numbers, blok_pliku);
+    const double writing = thread_cpu_seconds() - start;
     ::close(ends[1]);
     reader.join();
     ::close(ends[0]);
     EXPECT_TRUE(written) << platforma::opis_bledu();
     EXPECT_TRUE(same_text(received, expected_lines(numbers)));
+    EXPECT_LT(writing, 0.2) << "seconds of processor time for a listing of 0.8 MB and a wait of 1 s";
 }
 #endif
 
