@@ -7,7 +7,7 @@ the same words, so that the two cannot drift apart:
 - each inline command in the prose: a code span that starts with cmake or
   ctest.
 
-A block right after a line `<!-- not run here: WHY -->`, or a paragraph
+A block (in a list item too) right after a line `<!-- not run here: WHY -->`, or a paragraph
 that says "not run here", is exempt: it names what this machine cannot do
 (install into the system, a hosted system, a long benchmark). Tables are
 left to .ci/check_workflow.py, which holds the hosted jobs' table to the
@@ -26,9 +26,11 @@ checked = 0
 
 
 def check(command, where):
+    """The command must stand whole in .ci/run: not as part of a longer
+    word (mingw in mingw-multi) or path."""
     global checked
     checked += 1
-    if command not in ci:
+    if not re.search(r"(?<![\w./=-])" + re.escape(command) + r"(?![\w./-])", ci):
         problems.append(f"README.md:{where}: `{command}` is not run by .ci/run in these words (run it there, or mark it "
                         "as not run here)")
 
@@ -38,15 +40,15 @@ i = 0
 prose = []
 while i < len(lines):
     line = lines[i]
-    fence = re.match(r"```(\w*)\s*$", line)
+    fence = re.match(r"\s*```(\w*)\s*$", line)
     if not fence:
         prose.append((i + 1, line))
         i += 1
         continue
     previous = next((lines[j] for j in range(i - 1, -1, -1) if lines[j].strip()), "")
-    exempt = previous.startswith("<!-- not run here")
+    exempt = previous.strip().startswith("<!-- not run here")
     i += 1
-    while i < len(lines) and not lines[i].startswith("```"):
+    while i < len(lines) and not lines[i].strip().startswith("```"):
         text = re.sub(r"\s+#\s.*$", "", lines[i]).strip()
         if fence.group(1) != "text" and text and not text.startswith("#") and not exempt:
             check(text, i + 1)

@@ -41,11 +41,12 @@ constexpr OdpowiedziProcesora pod(OdpowiedziProcesora o, std::uint64_t xcr0, std
     return o;
 }
 
-// Under a system that has not turned XSAVE on: XCR0 is not read.
+// Under a system that has not turned XSAVE on, XCR0 must not be trusted
+// (nor read): it is left as the rest of the machine would have it, so that
+// only the OSXSAVE bit says no.
 constexpr OdpowiedziProcesora bez_osxsave(OdpowiedziProcesora o)
 {
     o.lisc1_ecx &= ~(1U << 27);
-    o.xcr0 = 0;
     return o;
 }
 

@@ -354,14 +354,15 @@ RunResult run_with_shim(const std::string& input, std::vector<std::pair<std::str
     return run_sito({.input = input, .environment = std::move(settings), .shim = true});
 }
 
-// The tests below skip where the shim does not act; on Linux, whose loader
-// always honours LD_PRELOAD, that could only hide them, so there it must
-// act unless the tests are run without it.
-TEST(DialogueShim, ActsInTheProgramOnLinux)
+// The tests below skip where the shim does not act; where the loader is
+// known to take it (LD_PRELOAD on Linux and FreeBSD, DYLD_INSERT_LIBRARIES
+// on macOS), that could only hide them, so there it must act unless the
+// tests are run without it.
+TEST(DialogueShim, ActsInTheProgramWhereTheLoaderTakesIt)
 {
     const RunResult r = run_with_shim("1\n", {});
     if (!r.shim_missing.empty()) {
-#ifdef __linux__
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__APPLE__)
         if (shim_left_out().empty()) {
             FAIL() << r.shim_missing;
         }

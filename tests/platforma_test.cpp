@@ -4,9 +4,11 @@
 // descriptor to reach it).
 
 #include "platforma.h"
+#include "platforma_wewnetrzne.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -26,11 +28,33 @@ TEST(NotOpenDescriptor, EachCallFailsWithItsReason)
     };
     for (const auto& call : calls) {
         SCOPED_TRACE(call.name);
+        // Another reason first, so that each row's own must replace it.
+        platforma::wewnetrzne::zapamietaj({EIO});
         EXPECT_TRUE(call.fails());
         EXPECT_STREQ(platforma::opis_bledu(), "nieprawidlowy deskryptor pliku");
     }
     EXPECT_EQ(platforma::rodzaj_wejscia(not_open), platforma::RodzajWejscia::inne);
     EXPECT_FALSE(platforma::jest_terminalem(not_open));
+}
+
+// Two reasons that no refused write or read shows (a descriptor that is
+// full or empty for now is waited for, an interrupted call is made again,
+// and an interrupted close has closed), which the phrases still cover in
+// case a call of the system gives them where it should not.
+TEST(ReasonsNeverShownByAWrite, HaveTheirPhrases)
+{
+    const struct {
+        int number;
+        const char* phrase;
+    } reasons[] = {
+        {EAGAIN, "zasob chwilowo niedostepny"},
+        {EINTR, "przerwane wywolanie systemowe"},
+    };
+    for (const auto& reason : reasons) {
+        errno = reason.number;
+        EXPECT_FALSE(platforma::wewnetrzne::porazka());
+        EXPECT_STREQ(platforma::opis_bledu(), reason.phrase);
+    }
 }
 
 } // namespace

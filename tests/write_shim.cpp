@@ -19,6 +19,11 @@
 // paired with the originals in the section __DATA,__interpose, and leaves
 // this library's own calls going to the real ones.
 
+// Fortified builds give read an inline body of the C library's, which a
+// definition of read here would collide with; this library replaces the
+// call itself, so it is built without them.
+#undef _FORTIFY_SOURCE
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

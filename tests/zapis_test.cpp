@@ -138,7 +138,7 @@ TEST(WritingNumbersFailure, RefusedWriteIsReportedWithItsReason)
 double thread_cpu_seconds()
 {
     timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    EXPECT_EQ(::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t), 0);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 

@@ -27,14 +27,14 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 MINGW_INCLUDE = "/usr/share/mingw-w64/include"
 COMPILER = "clang-16"
 
-# Visual Studio 2022 17.9, the release of the library's headers; the UCRT;
+# Visual Studio 2022 17.9 (cl 19.39), the release of the library's headers; the UCRT;
 # the build's own definitions under cl (CMakeLists.txt); mingw-w64's
 # deprecations of the POSIX names, which follow the UCRT's, on, and its
 # deprecations of "unsafe" calls off, as _CRT_SECURE_NO_WARNINGS turns the
 # UCRT's off.
 MSVC_FLAGS = [
     "--target=x86_64-pc-windows-msvc", "-fms-compatibility", "-fms-extensions",
-    "-fms-compatibility-version=19.38", "-fgnuc-version=12", "-std=c++20", "-fsyntax-only",
+    "-fms-compatibility-version=19.39", "-fgnuc-version=12", "-std=c++20", "-fsyntax-only",
     "-Werror", "-Wno-unknown-pragmas",
     "-D_UCRT", "-D_CRT_SECURE_NO_WARNINGS", "-D__MINGW_MSVC_COMPAT_WARNINGS",
     "-D_CRT_SECURE_CPP_OVERLOAD_STANDARD_NAMES=1",

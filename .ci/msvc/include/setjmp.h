@@ -4,7 +4,7 @@
 #include <vcruntime.h>
 extern "C" {
 typedef struct __declspec(align(16)) _SETJMP_FLOAT128 {
-    unsigned __int64 Part[2];
+    unsigned __int64 Halves[2];
 } SETJMP_FLOAT128;
 #define _JBLEN 16
 typedef SETJMP_FLOAT128 _JBTYPE;
