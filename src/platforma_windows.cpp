@@ -113,6 +113,17 @@ HANDLE uchwyt(int fd)
     return h == -1 || h == -2 || h == 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(h);
 }
 
+// Whether `fd` has a handle, for a call of the C library to be given it;
+// where not, the reason is kept, as a refused call's would be.
+bool ma_uchwyt(int fd)
+{
+    if (uchwyt(fd) != INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    porazka_windows(ERROR_INVALID_HANDLE);
+    return false;
+}
+
 // One call each, as many bytes as a call takes.
 DWORD porcja(std::size_t ile)
 {
@@ -202,11 +213,7 @@ RodzajWejscia rodzaj_wejscia(int fd)
 
 bool cofnij(int fd, std::size_t bajty)
 {
-    if (uchwyt(fd) == INVALID_HANDLE_VALUE) {
-        porazka_windows(ERROR_INVALID_HANDLE);
-        return false;
-    }
-    return ::_lseeki64(fd, -static_cast<long long>(bajty), SEEK_CUR) >= 0 || porazka();
+    return ma_uchwyt(fd) && (::_lseeki64(fd, -static_cast<long long>(bajty), SEEK_CUR) >= 0 || porazka());
 }
 
 void powieksz_potok(int /*fd*/, std::size_t /*bajty*/) {}
@@ -222,11 +229,7 @@ std::optional<bool> avx512_wedlug_systemu()
 
 bool zamknij(int fd)
 {
-    if (uchwyt(fd) == INVALID_HANDLE_VALUE) {
-        porazka_windows(ERROR_INVALID_HANDLE);
-        return false;
-    }
-    return ::_close(fd) == 0 || porazka();
+    return ma_uchwyt(fd) && (::_close(fd) == 0 || porazka());
 }
 
 } // namespace platforma

@@ -430,20 +430,16 @@ TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
     // file: blocks through 200000 blanks, and the offset set back to just
     // after the character that ends the number; from the start of the file
     // or from where an earlier reader left it.
+    const bool file = in == In::file || in == In::file_past_start;
     const std::string number = "4000000\n";
-    const std::string blanks = in == In::file || in == In::file_past_start ? std::string(200000, ' ') : "  ";
+    const std::string blanks = file ? std::string(200000, ' ') : in == In::pipe ? "  " : "";
     const std::string before = in == In::file_past_start ? "pominiete\n" : "";
-    const std::string rest = "RESZTA\n";
-    RunSetup setup{.input = before + blanks + number + rest,
-                   .stdin_pipe = in == In::pipe,
-                   .stdin_terminal = in == In::terminal,
-                   .stdin_offset = before.size(),
-                   .out = out,
-                   .shim = true};
-    if (in == In::terminal) {
-        setup.input = number + rest;
-    }
-    const RunResult r = run_sito(setup);
+    const RunResult r = run_sito({.input = before + blanks + number + "RESZTA\n",
+                                  .stdin_pipe = in == In::pipe,
+                                  .stdin_terminal = in == In::terminal,
+                                  .stdin_offset = before.size(),
+                                  .out = out,
+                                  .shim = true});
     if (!r.shim_missing.empty()) {
         GTEST_SKIP() << r.shim_missing;
     }
