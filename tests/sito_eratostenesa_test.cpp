@@ -123,9 +123,9 @@ TEST_P(SieveKnownCount, MatchesPiInAListOfThatSize)
 }
 
 // A billion is labelled slow (tests/CMakeLists.txt). The largest bound,
-// where a 32-bit overflow in the sizes would show, takes about a second and
-// is the one run at that bound in the quick loop (not under an emulator,
-// where it is labelled slow).
+// where a 32-bit overflow in the sizes would show, takes 1.3 to 1.6 s (AMD
+// EPYC) and is the one run at that bound in the quick loop (not under an
+// emulator, where it is labelled slow).
 INSTANTIATE_TEST_SUITE_P(Bounds, SieveKnownCount,
                          ::testing::Values(KnownCount{10, 4, 7}, KnownCount{100, 25, 97}, KnownCount{1000, 168, 997},
                                            KnownCount{10000, 1229, 9973}, KnownCount{100000, 9592, 99991},
