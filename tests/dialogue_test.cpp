@@ -55,6 +55,19 @@ TEST_P(Dialogue, AnswersExactly)
     EXPECT_EQ(r.exit_status, e.status);
 }
 
+// The question is written before the bound is read: where it cannot be
+// written, that failure is the answer to every input, a bound of 1 or less,
+// above the top, not a number or none at all, never a silent success.
+TEST_P(Dialogue, QuestionThatCannotBeWrittenIsAWriteError)
+{
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
+    const RunResult r = run_sito({.input = GetParam().input, .out = RunSetup::Out::DevFull});
+    EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
+    EXPECT_EQ(r.exit_status, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::ValuesIn(dialogue_exchanges()),
                          [](const auto& info) { return std::string(info.param.name); });
 
