@@ -56,7 +56,7 @@ TEST_P(Dialogue, AnswersExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::ValuesIn(dialogue_exchanges()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // What follows the number stays in the input for the next reader.
 TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
@@ -482,8 +482,8 @@ TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
     expect_question_then_blocks_of_whole_lines(r.writes, expected, block);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, DialogueKinds, ::testing::ValuesIn(every_kind()), [](const auto& info) {
-    return std::string(name_of(info.param.in)) + "_to_" + name_of(info.param.out);
+INSTANTIATE_TEST_SUITE_P(Grid, DialogueKinds, ::testing::ValuesIn(every_kind()), [](const auto& instance) {
+    return std::string(name_of(instance.param.in)) + "_to_" + name_of(instance.param.out);
 });
 
 // The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
@@ -567,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, DialogueDisturbedWrites,
                                            Disturbance{"capped_at_4093", "4093", "0"},
                                            Disturbance{"capped_at_65536_and_interrupted", "65536", "1"},
                                            Disturbance{"capped_at_7_and_interrupted", "7", "1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A write that takes nothing would make a retrying loop spin for ever; it
 // is a failure, like a full device. A failure reported only when standard
@@ -644,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailure{"ENOMEM", ENOMEM, "za malo pamieci"},
                       WriteFailure{"EOVERFLOW", EOVERFLOW, "wartosc poza zakresem"},
                       WriteFailure{"unknown", 999, "blad systemu numer 999"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A reader that goes away early: by default the program ends by SIGPIPE,
 // silently, as Unix filters do; with SIGPIPE ignored it reports the broken
