@@ -151,9 +151,28 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
     EXPECT_EQ(r.exit_status, 1);
 }
 
-// The tests under a limit on memory need one that holds: where the system
-// has none, or does not enforce it, they skip. The sanitizers' shadow
-// memory does not fit under such a limit.
+// The tests under a limit on memory need one that holds. Linux and FreeBSD
+// enforce a limit on the address space: there a limit that does not hold, or
+// a run that cannot be set up under one, fails the test, so that no run
+// there passes on skips. Elsewhere (macOS accepts a limit without enforcing
+// it, OpenBSD has none) they skip, saying why. The sanitizers' shadow memory
+// does not fit under such a limit.
+#if defined(__linux__) || defined(__FreeBSD__)
+constexpr bool limit_enforced_here = true;
+#else
+constexpr bool limit_enforced_here = false;
+#endif
+
+// Ends the test where no limit could be had: a failure where the system
+// enforces one, else a skip.
+void without_a_limit(const std::string& why)
+{
+    if (limit_enforced_here) {
+        FAIL() << "this system enforces a limit on the address space, yet: " << why;
+    }
+    GTEST_SKIP() << why;
+}
+
 class DialogueMemory : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,7 +182,7 @@ protected:
         }
         static const std::string unavailable = address_space_limit_unavailable();
         if (!unavailable.empty()) {
-            GTEST_SKIP() << unavailable;
+            without_a_limit(unavailable);
         }
     }
 };
@@ -176,8 +195,8 @@ bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 {
     const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .address_space_limit = limit});
     if (!r.setup_failure.empty()) {
-        // The test is skipped; the caller sees IsSkipped().
-        [&] { GTEST_SKIP() << r.setup_failure; }();
+        // The test ends; the caller sees IsSkipped() or HasFatalFailure().
+        without_a_limit(r.setup_failure);
         return false;
     }
     if (r.exit_status == 0 && !must_fail) {
@@ -209,7 +228,8 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
     rlim_t start = step;
     for (RunResult r; (r = run_sito({.input = "1\n", .address_space_limit = start})).exit_status != 0;) {
         if (!r.setup_failure.empty()) {
-            GTEST_SKIP() << r.setup_failure;
+            without_a_limit(r.setup_failure);
+            return;
         }
         start += step;
         ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
@@ -219,7 +239,7 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
     for (rlim_t limit = start; limit <= start + 32 * step; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
         const bool listed_here = expect_all_or_shortage(1000000, limit, false);
-        if (IsSkipped()) {
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         if (listed_here) {
