@@ -6,6 +6,7 @@
 
 #include "dekodery.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -41,12 +42,13 @@ static_assert(moze({}, sposoby.back().potrzebne));
 
 Dekoder najszybszy_dekoder(const CechyProcesora& cechy)
 {
-    // The plain way, last, needs nothing.
-    auto s = sposoby.begin();
-    while (!moze(cechy, s->potrzebne)) {
-        ++s;
-    }
-    return s->sposob.funkcja;
+    // The first of the faster ways that the processor can run, or else the
+    // plain way, last, which needs nothing. Where the plain way is the only
+    // one (cl builds no other), nothing is searched: no step of a search is
+    // left that could never run, which cl would warn of.
+    const auto wybrany = std::find_if(sposoby.begin(), sposoby.end() - 1,
+                                      [&cechy](const Sposob& s) { return moze(cechy, s.potrzebne); });
+    return wybrany->sposob.funkcja;
 }
 
 std::vector<SposobDekodowania> dekodery(const CechyProcesora& cechy)

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Maszyna{"IceLake_macOS", pod(ice_lake, 0x7, true), wszystko},
                       // A macOS too old to know AVX-512.
                       Maszyna{"SkylakeX_macOSWithoutAVX512", pod(skylake_x, 0x7, false), {.popcnt = true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // What the program asks of the processor itself agrees with what the
 // compiler's run-time library finds, feature by feature.

@@ -69,7 +69,7 @@ TEST_P(Dialogue, QuestionThatCannotBeWrittenIsAWriteError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::ValuesIn(dialogue_exchanges()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // What follows the number stays in the input for the next reader.
 TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
@@ -164,9 +164,28 @@ TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
     EXPECT_EQ(r.exit_status, 1);
 }
 
-// The tests under a limit on memory need one that holds: where the system
-// has none, or does not enforce it, they skip. The sanitizers' shadow
-// memory does not fit under such a limit.
+// The tests under a limit on memory need one that holds. Linux and FreeBSD
+// enforce a limit on the address space: there a limit that does not hold, or
+// a run that cannot be set up under one, fails the test, so that no run
+// there passes on skips. Elsewhere (macOS accepts a limit without enforcing
+// it, OpenBSD has none) they skip, saying why. The sanitizers' shadow memory
+// does not fit under such a limit.
+#if defined(__linux__) || defined(__FreeBSD__)
+constexpr bool limit_enforced_here = true;
+#else
+constexpr bool limit_enforced_here = false;
+#endif
+
+// Ends the test where no limit could be had: a failure where the system
+// enforces one, else a skip.
+void without_a_limit(const std::string& why)
+{
+    if (limit_enforced_here) {
+        FAIL() << "this system enforces a limit on the address space, yet: " << why;
+    }
+    GTEST_SKIP() << why;
+}
+
 class DialogueMemory : public ::testing::Test {
 protected:
     void SetUp() override
@@ -176,7 +195,7 @@ protected:
         }
         static const std::string unavailable = address_space_limit_unavailable();
         if (!unavailable.empty()) {
-            GTEST_SKIP() << unavailable;
+            without_a_limit(unavailable);
         }
     }
 };
@@ -189,8 +208,8 @@ bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 {
     const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .address_space_limit = limit});
     if (!r.setup_failure.empty()) {
-        // The test is skipped; the caller sees IsSkipped().
-        [&] { GTEST_SKIP() << r.setup_failure; }();
+        // The test ends; the caller sees IsSkipped() or HasFatalFailure().
+        without_a_limit(r.setup_failure);
         return false;
     }
     if (r.exit_status == 0 && !must_fail) {
@@ -222,7 +241,8 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
     rlim_t start = step;
     for (RunResult r; (r = run_sito({.input = "1\n", .address_space_limit = start})).exit_status != 0;) {
         if (!r.setup_failure.empty()) {
-            GTEST_SKIP() << r.setup_failure;
+            without_a_limit(r.setup_failure);
+            return;
         }
         start += step;
         ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
@@ -232,7 +252,7 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
     for (rlim_t limit = start; limit <= start + 32 * step; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
         const bool listed_here = expect_all_or_shortage(1000000, limit, false);
-        if (IsSkipped()) {
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         if (listed_here) {
@@ -550,8 +570,8 @@ TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
     expect_question_then_blocks_of_whole_lines(r.writes, expected, block);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, DialogueKinds, ::testing::ValuesIn(every_kind()), [](const auto& info) {
-    return std::string(name_of(info.param.in)) + "_to_" + name_of(info.param.out);
+INSTANTIATE_TEST_SUITE_P(Grid, DialogueKinds, ::testing::ValuesIn(every_kind()), [](const auto& instance) {
+    return std::string(name_of(instance.param.in)) + "_to_" + name_of(instance.param.out);
 });
 
 // The program enlarges a small pipe to 1 MiB for its blocks, and leaves a
@@ -635,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, DialogueDisturbedWrites,
                                            Disturbance{"capped_at_4093", "4093", "0"},
                                            Disturbance{"capped_at_65536_and_interrupted", "65536", "1"},
                                            Disturbance{"capped_at_7_and_interrupted", "7", "1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A write that takes nothing would make a retrying loop spin for ever; it
 // is a failure, like a full device. A failure reported only when standard
@@ -712,7 +732,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailure{"ENOMEM", ENOMEM, "za malo pamieci"},
                       WriteFailure{"EOVERFLOW", EOVERFLOW, "wartosc poza zakresem"},
                       WriteFailure{"unknown", 999, "blad systemu numer 999"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A reader that goes away early: by default the program ends by SIGPIPE,
 // silently, as Unix filters do; with SIGPIPE ignored it reports the broken

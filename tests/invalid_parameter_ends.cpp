@@ -1,9 +1,15 @@
 // Linked into the Windows test programs that MinGW-w64 builds. Its C runtime
-// answers a descriptor it does not know with EBADF; Visual Studio's calls
+// answers a descriptor it does not know with an error; Visual Studio's calls
 // its invalid-parameter handler instead, whose default ends the process at
 // once. The linker sends the program's descriptor calls here (ld --wrap,
 // tests/CMakeLists.txt), and each behaves as that default does, so that a
 // call which would end the program there fails its test here.
+//
+// Visual Studio's runtime checks a call's descriptor before anything else:
+// in range and open, as its _get_osfhandle does. So each call here first asks
+// MinGW-w64's _get_osfhandle, which answers -1 and EBADF for a descriptor it
+// does not know; the answer of the call itself does not tell, as runtimes
+// differ in the errno of a failure (Wine's _fstat64 sets none).
 
 #include <cerrno>
 #include <cstdint>
@@ -18,16 +24,6 @@ namespace {
 // What Visual Studio's default handler ends the process with (a fast fail).
 constexpr UINT fast_fail = 0xC0000409U;
 
-void check(const char* call, int fd, bool rejected)
-{
-    if (rejected && errno == EBADF) {
-        std::fprintf(stderr, "%s(%d): invalid parameter, which ends the process under Visual Studio's C runtime\n",
-                     call, fd);
-        std::fflush(stderr);
-        ::TerminateProcess(::GetCurrentProcess(), fast_fail);
-    }
-}
-
 } // namespace
 
 // The runtime's own entries, reached through the import table (the
@@ -41,28 +37,38 @@ std::int64_t __real__lseeki64(int, std::int64_t, int);
 
 namespace {
 
+// Ends the process, naming the call, where the runtime does not know the
+// descriptor; errno is left as it was.
+void check(const char* call, int fd)
+{
+    const int saved = errno;
+    errno = 0;
+    const bool unknown = __real___imp__get_osfhandle(fd) == -1 && errno == EBADF;
+    errno = saved;
+    if (unknown) {
+        std::fprintf(stderr, "%s(%d): invalid parameter, which ends the process under Visual Studio's C runtime\n",
+                     call, fd);
+        std::fflush(stderr);
+        ::TerminateProcess(::GetCurrentProcess(), fast_fail);
+    }
+}
+
 std::intptr_t checked_get_osfhandle(int fd)
 {
-    errno = 0;
-    const std::intptr_t h = __real___imp__get_osfhandle(fd);
-    check("_get_osfhandle", fd, h == -1);
-    return h;
+    check("_get_osfhandle", fd);
+    return __real___imp__get_osfhandle(fd);
 }
 
 int checked_fstat64(int fd, struct _stat64* status)
 {
-    errno = 0;
-    const int result = __real___imp__fstat64(fd, status);
-    check("_fstat64", fd, result != 0);
-    return result;
+    check("_fstat64", fd);
+    return __real___imp__fstat64(fd, status);
 }
 
 int checked_close(int fd)
 {
-    errno = 0;
-    const int result = __real___imp__close(fd);
-    check("_close", fd, result != 0);
-    return result;
+    check("_close", fd);
+    return __real___imp__close(fd);
 }
 
 } // namespace
@@ -76,9 +82,7 @@ int (*__wrap___imp__close)(int) = checked_close;
 
 std::int64_t __wrap__lseeki64(int fd, std::int64_t offset, int origin)
 {
-    errno = 0;
-    const std::int64_t result = __real__lseeki64(fd, offset, origin);
-    check("_lseeki64", fd, result < 0);
-    return result;
+    check("_lseeki64", fd);
+    return __real__lseeki64(fd, offset, origin);
 }
 }

@@ -75,7 +75,7 @@ std::vector<Case> cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ReadingTheBound, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A failing read is told apart from the end of the input, before the number
 // and in the middle of it.
@@ -161,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, ReadingTheBoundBuffered,
                          ::testing::Combine(::testing::ValuesIn(cases()),
                                             ::testing::Values(RodzajWejscia::inne, RodzajWejscia::terminal,
                                                               RodzajWejscia::plik)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + way_name(std::get<1>(info.param));
+                         [](const auto& instance) {
+                             return std::string(std::get<0>(instance.param).name) + "_" +
+                                    way_name(std::get<1>(instance.param));
                          });
 
 // Typed lines: the answer is the whole line, and the next line is left.

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Code{"ERROR_INVALID_FUNCTION", ERROR_INVALID_FUNCTION, "operacja nieobslugiwana przez to urzadzenie"},
         Code{"ERROR_OUT_OF_PAPER", ERROR_OUT_OF_PAPER, "blad systemu numer 28"}, // ENOSPC's number
         Code{"unknown_12345", 12345, "blad systemu numer 12345"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // NUL is a character device, which the C library's _isatty takes for a
 // terminal; it is no console, and output to it gets a file's blocks.

@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, SieveSmallBound,
                                            SmallBound{30, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}},
                                            SmallBound{49, primes_to(48)}, SmallBound{113, primes_to(113)},
                                            SmallBound{121, primes_to(120)}),
-                         [](const auto& info) {
-                             const int n = info.param.n;
+                         [](const auto& instance) {
+                             const int n = instance.param.n;
                              return n < 0 ? "minus" + std::to_string(-static_cast<long long>(n)) : std::to_string(n);
                          });
 
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SieveKnownCount,
                                            KnownCount{100000000, 5761455, 99999989},
                                            KnownCount{1000000000, 50847534, 999999937},
                                            KnownCount{INT_MAX, 105097565, INT_MAX}),
-                         [](const auto& info) { return std::to_string(info.param.x); });
+                         [](const auto& instance) { return std::to_string(instance.param.x); });
 
 // ---------------------------------------------------------------------------
 // Cross-checks against trial division.
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SieveTail,
                                            2097153, 4194303, 4194304, 4194305, 994009, 1018081, 960959, 960960, 960961,
                                            1921919, 1921920, 1921921, 9999991, 16777215, 16777216, 16777217, 99460729,
                                            2147117569, INT_MAX - 1),
-                         [](const auto& info) { return std::to_string(info.param); });
+                         [](const auto& instance) { return std::to_string(instance.param); });
 
 // ---------------------------------------------------------------------------
 // The whole list against the plain sieve, across several segments (1048576
@@ -212,7 +212,7 @@ TEST_P(SieveWholeList, EqualsThePlainSieve)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, SieveWholeList, ::testing::Values(3 * 960960 + 17, 4 * 1048576 + 17, 9699690),
-                         [](const auto& info) { return std::to_string(info.param); });
+                         [](const auto& instance) { return std::to_string(instance.param); });
 
 // ---------------------------------------------------------------------------
 // The list is sized once, before collecting, from an upper bound of pi(n).
@@ -327,6 +327,6 @@ TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Available, Decoder, ::testing::ValuesIn(dekodery(cechy_procesora())),
-                         [](const auto& info) { return std::string(info.param.nazwa); });
+                         [](const auto& instance) { return std::string(instance.param.nazwa); });
 
 } // namespace

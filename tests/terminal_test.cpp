@@ -187,6 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, TerminalTypedLine,
                                            TypedLine{"grouped_digits", "1 000 000", {}},
                                            TypedLine{"command_after", "5 echo X", {2, 3, 5}},
                                            TypedLine{"trailing_blanks", "30   ", {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

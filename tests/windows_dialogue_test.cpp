@@ -68,7 +68,7 @@ TEST_P(WindowsDialogue, AnswersExactlyWithCrLf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, WindowsDialogue, ::testing::ValuesIn(dialogue_exchanges()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // What the program is started with as standard input.
 enum class In {
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         Handles{"output_read_only", In::file, "30\n", Out::read_only, "", "sito: blad zapisu: brak dostepu\n", 1},
         Handles{"pipe_ended_after_the_number", In::pipe, "7", Out::file, prompt + listing({2, 3, 5, 7}), "", 0},
         Handles{"pipe_empty", In::pipe, "", Out::file, prompt, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // What follows the number stays in a file for the next reader, as in
 // `(sito & sito & more) < file`: the program, started twice on one handle
@@ -290,7 +290,6 @@ TEST_P(WindowsNextReader, GetsTheRestOfTheFile)
         ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    const std::string prompt(prompt_line);
     for (const auto& [bound, primes] : {std::pair<int, std::vector<int>>{10, {2, 3, 5, 7}},
                                         std::pair<int, std::vector<int>>{20, {2, 3, 5, 7, 11, 13, 17, 19}}}) {
         const Started r = start_with(Handles{c.name, In::given, "", Out::file, "", "", 0}, file);
@@ -317,6 +316,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NextReader{"far_into_the_file", std::string(300000, ' ') + "10\r\n20\r\nREST\r\n", "REST\r\n"},
                       NextReader{"cr_ending_a_block", std::string(65536 - 3, ' ') + "10\r\n20\r\nREST\r\n",
                                  "REST\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_P(WritingNumbers, ManyBlocksMatchDecimalText)
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, WritingNumbers, ::testing::Values(1, 7, 4093, blok_terminala, blok_pliku),
-                         [](const auto& info) { return "block_" + std::to_string(info.param); });
+                         [](const auto& instance) { return "block_" + std::to_string(instance.param); });
 
 #ifndef _WIN32
 // Over a datagram socket every write arrives as a datagram of its own, so
