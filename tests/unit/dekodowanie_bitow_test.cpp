@@ -1,13 +1,26 @@
 #include "dekodowanie_bitow.h"
 
 #include "cechy_procesora.h"
+#include "sito_eratostenesa_wewnetrzne.h"
 #include "zestawy_instrukcji.h"
+
+#include "long_text.h"
+#include "reference_primes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
+
+void PrintTo(const SposobDekodowania& s, std::ostream* os)
+{
+    *os << s.nazwa;
+}
 
 namespace {
 
@@ -79,5 +92,88 @@ TEST(DecoderList, HoldsEachWayOnce)
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Every way of decoding that this processor offers, the plain one included
+// (the only one on most processors), against references of its own: the
+// bits read one by one, on words of every density and at the top of the
+// range; the plain sieve of the tests, through the whole sieve.
+
+// What a decoder must write for `words`: each set bit's number, in order.
+std::vector<int> numbers_of_bits(const std::vector<std::uint64_t>& words, std::uint32_t base)
+{
+    std::vector<int> numbers;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        for (unsigned k = 0; k < 64; ++k) {
+            if (((words[w] >> k) & 1U) != 0) {
+                numbers.push_back(static_cast<int>(base + 64 * w + k));
+            }
+        }
+    }
+    return numbers;
+}
+
+class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
+
+TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
+{
+    std::mt19937_64 random(12345);
+    std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x8000000000000001};
+    for (int k = 0; k < 4000; ++k) {
+        // Sparse, middling and dense words alike; in runs of eight, only
+        // odd numbers, as the sieve leaves all words but the first.
+        std::uint64_t w = random();
+        for (int thin = k % 4; thin > 0; --thin) {
+            w &= random();
+        }
+        if ((k / 8) % 2 == 0) {
+            w &= 0xAAAAAAAAAAAAAAAA;
+        }
+        words.push_back(w);
+    }
+    // The last base puts the last word's top bit at 2147483647.
+    for (const std::uint32_t base : {0U, 1U << 20, static_cast<std::uint32_t>(INT_MAX) + 1 - 64 * 4005}) {
+        const std::vector<int> expected = numbers_of_bits(words, base);
+        // Room for the numbers and the scratch entries the decoder may
+        // write past them, then a guard that must stay as it was.
+        constexpr int guard = -7;
+        constexpr std::size_t guard_size = 64;
+        std::vector<int> got(expected.size() + zapas_dekodera + guard_size, guard);
+        const int* got_end = GetParam().funkcja(words.data(), words.size(), base, got.data());
+        const auto written = std::find_if(got.rbegin(), got.rbegin() + guard_size, [](int x) { return x != guard; });
+        EXPECT_EQ(written, got.rbegin() + guard_size) << "base " << base << ": the decoder wrote past its room";
+        got.resize(static_cast<std::size_t>(got_end - got.data()));
+        EXPECT_TRUE(same_list(got, expected)) << "base " << base;
+    }
+}
+
+TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
+{
+    for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
+        EXPECT_TRUE(same_list(sito_z_dekoderem(n, GetParam().funkcja), reference_primes(n))) << "n = " << n;
+    }
+}
+
+// Through the whole sieve at the top bound, which takes seconds
+// (tests/CMakeLists.txt): the count, the last prime, and two sums of the
+// list (one weighted by position, so that order counts), computed once with
+// the plain sieve of reference_primes.h.
+TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
+{
+    const std::vector<int> wynik = sito_z_dekoderem(INT_MAX, GetParam().funkcja);
+    std::uint64_t sum = 0;
+    std::uint64_t weighted = 0;
+    for (std::size_t i = 0; i < wynik.size(); ++i) {
+        sum += static_cast<std::uint64_t>(wynik[i]);
+        weighted += (i + 1) * static_cast<std::uint64_t>(wynik[i]);
+    }
+    ASSERT_EQ(wynik.size(), 105097565U);
+    EXPECT_EQ(wynik.back(), INT_MAX);
+    EXPECT_EQ(sum, std::uint64_t{109930816131860852});
+    EXPECT_EQ(weighted, std::uint64_t{11621507139079757548U});
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, Decoder, ::testing::ValuesIn(dekodery(cechy_procesora())),
+                         [](const auto& info) { return std::string(info.param.nazwa); });
 
 } // namespace
