@@ -3,6 +3,7 @@
 #include "sito_eratostenesa_wewnetrzne.h"
 #include "slowo.h"
 
+#include "counted_allocations.h"
 #include "long_text.h"
 #include "reference_primes.h"
 
@@ -204,5 +205,63 @@ TEST_P(SieveWholeList, EqualsThePlainSieve)
 
 INSTANTIATE_TEST_SUITE_P(Spans, SieveWholeList, ::testing::Values(3 * 960960 + 17, 4 * 1048576 + 17, 9699690),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// ---------------------------------------------------------------------------
+// What the sieve takes from the heap for a small bound: only what such a
+// bound reads, not the pattern's whole period or buffers sized for the
+// largest bound, which would be most of a short run's work. Counted by the
+// operator new of counted_allocations.cpp, which this program is linked
+// with.
+
+// Whether a test of this process other than the one running has started:
+// ctest runs each test in a process of its own, the test program run alone
+// runs them all in one.
+bool another_test_ran_first()
+{
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo* test = suite.GetTestInfo(t);
+            if (test != unit.current_test_info() && test->result()->start_timestamp() != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Allocations taken_by_sieve(int n)
+{
+    std::vector<int> list;
+    const Allocations taken = allocations_of([&] { list = Sito_Eratostenesa(n); });
+    EXPECT_FALSE(list.empty());
+    return taken;
+}
+
+// At bound 30 one word of flags is read: a few dozen allocations of some
+// bytes each (3.1 KB in 25 allocations today). The pattern's whole period would be
+// 119 KiB, its tables whole 28 KiB, a collecting buffer for the largest
+// bound 64 KiB.
+TEST(SieveAllocations, SmallBoundTakesOnlyWhatItReads)
+{
+    // The first call of this process, as at the program's start: whatever
+    // is built once for every later call is counted too, which a test run
+    // before this one would have built.
+    if (another_test_ran_first()) {
+        GTEST_SKIP() << "another test of this process ran first; this one counts the sieve's first call, run alone "
+                        "(as ctest runs each test)";
+    }
+    const Allocations small = taken_by_sieve(30);
+    EXPECT_LE(small.bytes, 8192U) << small.count << " allocations";
+    EXPECT_LE(small.count, 64U) << small.bytes << " bytes";
+    // A bound of several segments takes its list (216816 primes, 867 KB),
+    // a segment (128 KiB), a collecting buffer (64 KiB) and little more
+    // once the whole pattern is built (by the first such bound): not the
+    // pattern again for each segment (147 KiB each).
+    (void)taken_by_sieve(3000000);
+    const Allocations large = taken_by_sieve(3000000);
+    EXPECT_LE(large.bytes, 216816U * 4 + (256U << 10)) << large.count << " allocations";
+}
 
 } // namespace
