@@ -1,6 +1,12 @@
 // Runs the built program as a child process with a chosen standard input,
-// standard output and resource limits, and collects what it wrote, what it
-// asked of the system and the processor time it took.
+// standard output, environment and limits, and collects what it wrote, what
+// it asked of the system and the processor time it took.
+//
+// Standard input and standard output are each one of their kinds, a type
+// for each kind holding only what that kind can be given, and so is the
+// environment: a set-up the harness cannot run (an offset into a pipe, a
+// size for a file's pipe, the test shim in an environment left empty) does
+// not compile. tests/program/CMakeLists.txt holds a set-up that must not.
 #pragma once
 
 #include "dialogue_cases.h"
@@ -12,49 +18,117 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <sys/resource.h>
 
+namespace input {
+
+// A file holding `text`, with the program's standard input `offset` bytes
+// into it; RunResult::stdin_offset_after tells where the program left it.
+struct File {
+    std::string text{};
+    std::size_t offset = 0;
+};
+
+// A pipe holding `text`, at most 64 KiB (written in one write, which must
+// fit). `nonblocking`: the pipe is, as another program may leave it.
+// `delay`: `text` is written only this long after the program starts.
+// `writer_kept_open`: the pipe's writer stays open after `text` until the
+// program ends; one that has gone 10 s without ending or writing with it
+// open is let go by closing it (RunResult::input_closed_first).
+struct Pipe {
+    std::string text{};
+    bool nonblocking = false;
+    std::chrono::milliseconds delay{0};
+    bool writer_kept_open = false;
+};
+
+// A pseudo-terminal on which `typed` (whole lines) is typed once the
+// program has started. It neither echoes nor turns line ends into CR LF,
+// so that with output::Terminal, the same terminal, the screen holds
+// exactly what the program wrote.
+struct Terminal {
+    std::string typed{};
+};
+
+// Descriptor 0 closed.
+struct Closed {};
+
+// The file at `path`, opened for reading (a directory, say).
+struct Path {
+    std::string path;
+};
+
+} // namespace input
+
+using Input = std::variant<input::File, input::Pipe, input::Terminal, input::Closed, input::Path>;
+
+namespace output {
+
+// A pipe that this process reads. `read_limit`: the reader closes its end
+// after so many bytes. `size`: the pipe's size to start with, if not 0.
+// RunResult::pipe_size tells its size once the program is done.
+struct Pipe {
+    std::size_t read_limit = static_cast<std::size_t>(-1);
+    int size = 0;
+};
+
+// A file, read once the program is done. `size_limit`: the limit on the
+// size of a file the program writes (SIGXFSZ is ignored).
+struct File {
+    rlim_t size_limit = RLIM_INFINITY;
+};
+
+// A pseudo-terminal: input::Terminal's, or one of its own.
+struct Terminal {};
+
+// Descriptor 1 closed.
+struct Closed {};
+
+// The file at `path`, opened for writing (/dev/full, say).
+struct Path {
+    std::string path;
+};
+
+} // namespace output
+
+using Output = std::variant<output::Pipe, output::File, output::Terminal, output::Closed, output::Path>;
+
+namespace environment {
+
+// This process's environment, with `set` added. `shim`: the test shim
+// (write_shim.cpp) preloaded, which logs the program's reads and writes
+// into RunResult; `set` switches its other ways on. With
+// SITO_TESTS_WITHOUT_SHIM set (to anything but empty) nothing is
+// preloaded, as where the loader ignores the shim.
+struct Inherited {
+    std::vector<std::pair<std::string, std::string>> set{};
+    bool shim = false;
+};
+
+// No environment at all, and a stack limited to `stack_limit` bytes: the
+// environment's strings would take their share of so small a stack.
+struct EmptyUnderStackLimit {
+    rlim_t stack_limit;
+};
+
+} // namespace environment
+
+using Environment = std::variant<environment::Inherited, environment::EmptyUnderStackLimit>;
+
 struct RunSetup {
-    std::string input{};      // what standard input holds
-    bool close_stdin = false; // start with descriptor 0 closed instead
-    std::string stdin_path{}; // or open this path as standard input
-    bool stdin_pipe = false;  // `input` through a pipe (at most 64 KiB), not a file
-    // Or a pseudo-terminal, on which `input` (whole lines) is typed at the
-    // start. It neither echoes nor turns line ends into CR LF, so that with
-    // Out::Terminal the screen holds exactly what the program wrote.
-    bool stdin_terminal = false;
-    std::size_t stdin_offset = 0; // with a file: standard input starts this far into it
-    // With stdin_pipe: the pipe is non-blocking, and `input` is written
-    // only this long after the program starts.
-    bool stdin_nonblocking = false;
-    std::chrono::milliseconds input_delay{0};
-    // With input_delay and Out::Pipe: the pipe's writer stays open after
-    // `input`, until the program's output ends.
-    bool input_kept_open = false;
-    // Out::Terminal: the pseudo-terminal of stdin_terminal, or one of its own.
-    enum class Out { Pipe, DevFull, Closed, File, Terminal } out = Out::Pipe;
+    Input in = input::File{};
+    Output out = output::Pipe{};
+    Environment environment = environment::Inherited{};
     // Where the system has no such limit (RLIMIT_AS), any other value is
     // reported in RunResult::setup_failure.
     rlim_t address_space_limit = RLIM_INFINITY;
-    rlim_t file_size_limit = RLIM_INFINITY; // with Out::File; SIGXFSZ is ignored
-    // The child's stack limit, if not 0. The program then starts with an
-    // empty environment, whose strings would take their share of the stack.
-    rlim_t stack_limit = 0;
-    std::vector<std::pair<std::string, std::string>> environment{}; // set in the child
-    // Preload the test shim (write_shim.cpp), which logs the program's reads
-    // and writes into RunResult; `environment` switches its other ways on.
-    // With SITO_TESTS_WITHOUT_SHIM set (to anything but empty) nothing is
-    // preloaded, as where the loader ignores the shim.
-    bool shim = false;
     bool ignore_sigpipe = false; // start with SIGPIPE ignored
     bool run_twice = false;      // run the program twice in a row on the same standard input
-    // With Out::Pipe: the reader closes its end after this many bytes.
-    std::size_t read_limit = static_cast<std::size_t>(-1);
-    int pipe_size = 0; // with Out::Pipe: the pipe's size to start with, if not 0
-    // Receives standard output piece by piece; by default it is kept in
-    // RunResult::out.
+    // Receives standard output piece by piece, from a pipe, a terminal or
+    // a file; by default it is kept in RunResult::out.
     std::function<void(std::string_view)> on_output{};
 };
 
@@ -75,20 +149,21 @@ struct RunResult {
     std::string err;
     int exit_status = -1; // -1 when the child was killed by a signal
     int signal = 0;
-    int pipe_size = 0; // with Out::Pipe: the pipe's size when the program is done
-    // With input_kept_open: the program wrote nothing for 10 s with its
-    // input open, and the input was closed to let it go on.
+    int pipe_size = 0; // with output::Pipe: the pipe's size when the program is done
+    // With input::Pipe's writer_kept_open: the program went 10 s without
+    // ending or writing with its input open, and the input was closed to
+    // let it go on.
     bool input_closed_first = false;
     // What the child could not set up before starting the program (a limit
     // the system refuses, say), or empty; the program did not run then.
     std::string setup_failure{};
-    // With `shim`: why it did not act in the program (it logged not even the
-    // question), or empty; the sizes of the writes to standard output asked
-    // for, and the reads of standard input.
+    // With the shim: why it did not act in the program (it logged not even
+    // the question), or empty; the sizes of the writes to standard output
+    // asked for, and the reads of standard input.
     std::string shim_missing{};
     std::vector<std::size_t> writes{};
     std::vector<ReadCall> reads{};
-    // With a file as standard input: its offset when the program was done.
+    // With input::File: its offset when the program was done.
     long long stdin_offset_after = -1;
     // The processor time, user and system, that the program took.
     double cpu_seconds = 0;
