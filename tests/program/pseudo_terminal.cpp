@@ -1,3 +1,6 @@
+// Opening a pseudo-terminal, and a child's taking it as its controlling
+// terminal (pseudo_terminal.h).
+
 #include "pseudo_terminal.h"
 
 #include <stdexcept>

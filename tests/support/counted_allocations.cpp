@@ -1,3 +1,5 @@
+// The counting operator new (counted_allocations.h).
+
 #include "counted_allocations.h"
 
 #include <atomic>

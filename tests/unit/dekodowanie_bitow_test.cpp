@@ -1,3 +1,8 @@
+// Decoding flags into numbers (dekodowanie_bitow, and the ways of
+// dekodery_wewnetrzne.h): the choice of the fastest way a processor can
+// run, for made-up processors; this processor's list of ways; and every way
+// it offers against references of its own, alone and through the sieve.
+
 #include "dekodowanie_bitow.h"
 
 #include "cechy_procesora.h"
@@ -25,14 +30,14 @@ void PrintTo(const SposobDekodowania& s, std::ostream* os)
 namespace {
 
 struct Offer {
-    CechyProcesora cechy;
+    CechyProcesora features;
     const char* fastest; // the way this build must choose for it
 };
 
 void PrintTo(const Offer& o, std::ostream* os)
 {
-    *os << "popcnt " << o.cechy.popcnt << ", AVX-512F " << o.cechy.avx512f << ", AVX-512 VBMI2 "
-        << o.cechy.avx512_vbmi2;
+    *os << "popcnt " << o.features.popcnt << ", AVX-512F " << o.features.avx512f << ", AVX-512 VBMI2 "
+        << o.features.avx512_vbmi2;
 }
 
 // The name of a way, as dekodery() lists every way of this build.
@@ -67,8 +72,8 @@ class DecoderChoice : public ::testing::TestWithParam<Offer> {};
 TEST_P(DecoderChoice, IsTheFastestTheProcessorCanRun)
 {
     const Offer& offer = GetParam();
-    EXPECT_EQ(name_of(najszybszy_dekoder(offer.cechy)), offer.fastest);
-    const std::vector<SposobDekodowania> ways = dekodery(offer.cechy);
+    EXPECT_EQ(name_of(najszybszy_dekoder(offer.features)), offer.fastest);
+    const std::vector<SposobDekodowania> ways = dekodery(offer.features);
     ASSERT_FALSE(ways.empty());
     EXPECT_STREQ(ways.front().nazwa, offer.fastest) << "the list starts with another way than the one chosen";
     EXPECT_STREQ(ways.back().nazwa, "zwykly") << "the plain way, which runs everywhere, is not last";
@@ -155,20 +160,20 @@ TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
 }
 
 // Through the whole sieve at the top bound, which takes seconds
-// (tests/CMakeLists.txt): the count, the last prime, and two sums of the
+// (tests/unit/CMakeLists.txt): the count, the last prime, and two sums of the
 // list (one weighted by position, so that order counts), computed once with
 // the plain sieve of reference_primes.h.
 TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
 {
-    const std::vector<int> wynik = sito_z_dekoderem(INT_MAX, GetParam().funkcja);
+    const std::vector<int> primes = sito_z_dekoderem(INT_MAX, GetParam().funkcja);
     std::uint64_t sum = 0;
     std::uint64_t weighted = 0;
-    for (std::size_t i = 0; i < wynik.size(); ++i) {
-        sum += static_cast<std::uint64_t>(wynik[i]);
-        weighted += (i + 1) * static_cast<std::uint64_t>(wynik[i]);
+    for (std::size_t i = 0; i < primes.size(); ++i) {
+        sum += static_cast<std::uint64_t>(primes[i]);
+        weighted += (i + 1) * static_cast<std::uint64_t>(primes[i]);
     }
-    ASSERT_EQ(wynik.size(), 105097565U);
-    EXPECT_EQ(wynik.back(), INT_MAX);
+    ASSERT_EQ(primes.size(), 105097565U);
+    EXPECT_EQ(primes.back(), INT_MAX);
     EXPECT_EQ(sum, std::uint64_t{109930816131860852});
     EXPECT_EQ(weighted, std::uint64_t{11621507139079757548U});
 }

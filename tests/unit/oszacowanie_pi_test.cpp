@@ -1,3 +1,8 @@
+// The upper bound of pi(x) that sizes the sieve's list once, before it is
+// filled (oszacowanie_pi): never below the true count, at every bound up to
+// ten million, and close above it at large known counts, where a looser
+// bound would cost memory.
+
 #include "oszacowanie_pi.h"
 
 #include "reference_primes.h"
@@ -9,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The list is sized once, before collecting, from an upper bound of pi(n).
 
 // The bound holds for every n up to ten million, each n against the true
 // count, and is no looser than it must be near the top.

@@ -1,7 +1,7 @@
-// A descriptor that is not open, given to each call of the platform layer
-// that takes one: the call fails with the reason a user would be told, and
-// the process goes on (Visual Studio's C library would end it, were such a
-// descriptor to reach it).
+// The platform layer (platforma), the one part that talks to the system:
+// its calls given a descriptor that is not open, the phrases of reasons no
+// write shows, the memory hints (zajmij_pamiec, chce_duzych_stron), and on
+// Windows its phrases for Windows' own codes and its view of NUL.
 
 #include "platforma.h"
 #include "platforma_wewnetrzne.h"
@@ -37,6 +37,10 @@
 
 namespace {
 
+// A descriptor that is not open, given to each call of the platform layer
+// that takes one: the call fails with the reason a user would be told, and
+// the process goes on (Visual Studio's C library would end it, were such a
+// descriptor to reach it).
 TEST(NotOpenDescriptor, EachCallFailsWithItsReason)
 {
     constexpr int not_open = -1;
@@ -261,7 +265,7 @@ TEST(ChceDuzychStron, WritesTheWholeHugePagesInsideWithAFaultEach)
 
 struct Code {
     const char* name;
-    unsigned long kod;
+    unsigned long code;
     const char* phrase;
 };
 
@@ -276,7 +280,7 @@ class WindowsCodes : public ::testing::TestWithParam<Code> {};
 
 TEST_P(WindowsCodes, HaveTheirOwnPhrases)
 {
-    EXPECT_EQ(std::string(platforma::wewnetrzne::opis_kodu_windows(GetParam().kod)), GetParam().phrase);
+    EXPECT_EQ(std::string(platforma::wewnetrzne::opis_kodu_windows(GetParam().code)), GetParam().phrase);
 }
 
 // Every code the program knows, as README lists them; then codes it does

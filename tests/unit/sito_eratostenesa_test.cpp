@@ -1,3 +1,9 @@
+// The Sieve of Eratosthenes as the program calls it (sito_eratostenesa):
+// exact lists at the small bounds where an off-by-one shows, the known
+// counts of primes up to the largest bound in lists of that size, trial
+// division at the boundaries of words, blocks and segments, whole lists
+// against the plain sieve, and what a small bound takes from the heap.
+
 #include "sito_eratostenesa.h"
 
 #include "sito_eratostenesa_wewnetrzne.h"
@@ -105,16 +111,16 @@ class SieveKnownCount : public ::testing::TestWithParam<KnownCount> {};
 TEST_P(SieveKnownCount, MatchesPiInAListOfThatSize)
 {
     const KnownCount& known = GetParam();
-    const std::vector<int> wynik = Sito_Eratostenesa(known.x);
-    ASSERT_EQ(wynik.size(), known.count);
-    EXPECT_EQ(wynik.front(), 2);
-    EXPECT_EQ(wynik.back(), known.last);
-    EXPECT_TRUE(std::adjacent_find(wynik.begin(), wynik.end(), std::greater_equal<>()) == wynik.end())
+    const std::vector<int> primes = Sito_Eratostenesa(known.x);
+    ASSERT_EQ(primes.size(), known.count);
+    EXPECT_EQ(primes.front(), 2);
+    EXPECT_EQ(primes.back(), known.last);
+    EXPECT_TRUE(std::adjacent_find(primes.begin(), primes.end(), std::greater_equal<>()) == primes.end())
         << "the list is not strictly ascending";
-    EXPECT_LE(wynik.capacity(), known.count + capacity_margin(known.x, known.count));
+    EXPECT_LE(primes.capacity(), known.count + capacity_margin(known.x, known.count));
 }
 
-// A billion is labelled slow (tests/CMakeLists.txt). The largest bound,
+// A billion is labelled slow (tests/unit/CMakeLists.txt). The largest bound,
 // where a 32-bit overflow in the sizes would show, takes 1.3 to 1.6 s (AMD
 // EPYC) and is the one run at that bound in the quick loop (not under an
 // emulator, where it is labelled slow).
@@ -152,10 +158,10 @@ TEST(SieveCrossCheck, EveryBoundUpTo3000MatchesTrialDivision)
 // are prime, and the list ends at the largest such prime.
 void expect_tail_matches_trial_division(int n, int window)
 {
-    const std::vector<int> wynik = Sito_Eratostenesa(n);
+    const std::vector<int> primes = Sito_Eratostenesa(n);
     const int from = std::max(2, n - window + 1);
-    const auto first = std::lower_bound(wynik.begin(), wynik.end(), from);
-    std::vector<int> tail(first, wynik.end());
+    const auto first = std::lower_bound(primes.begin(), primes.end(), from);
+    std::vector<int> tail(first, primes.end());
     std::vector<int> expected;
     for (std::int64_t k = from; k <= n; ++k) {
         if (is_prime(k)) {
@@ -163,8 +169,8 @@ void expect_tail_matches_trial_division(int n, int window)
         }
     }
     EXPECT_TRUE(same_list(tail, expected)) << "n = " << n;
-    ASSERT_FALSE(wynik.empty());
-    EXPECT_TRUE(std::adjacent_find(wynik.begin(), wynik.end(), std::greater_equal<>()) == wynik.end())
+    ASSERT_FALSE(primes.empty());
+    EXPECT_TRUE(std::adjacent_find(primes.begin(), primes.end(), std::greater_equal<>()) == primes.end())
         << "n = " << n << ": the list is not strictly ascending";
 }
 
@@ -179,7 +185,7 @@ TEST_P(SieveTail, MatchesTrialDivision)
 // packed flag array, multiples of 960960 where a 30030-periodic pattern of
 // 64-bit words repeats; squares of primes are the last composites a pass
 // must reach. 2147117569 is 46337 squared, the largest square of a prime in
-// the int range; it and INT_MAX - 1 take seconds each (tests/CMakeLists.txt).
+// the int range; it and INT_MAX - 1 take seconds each (tests/unit/CMakeLists.txt).
 INSTANTIATE_TEST_SUITE_P(Boundaries, SieveTail,
                          ::testing::Values(4095, 4096, 4097, 32767, 32768, 32769, 65535, 65536, 65537, 262143, 262144,
                                            262145, 524287, 524288, 524289, 1048575, 1048576, 1048577, 2097151, 2097152,
