@@ -55,6 +55,19 @@ TEST_P(Dialogue, AnswersExactly)
     EXPECT_EQ(r.exit_status, e.status);
 }
 
+// The question is written before the bound is read: where it cannot be
+// written, that failure is the answer to every input, a bound of 1 or less,
+// above the top, not a number or none at all, never a silent success.
+TEST_P(Dialogue, QuestionThatCannotBeWrittenIsAWriteError)
+{
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
+    const RunResult r = run_sito({.in = input::File{GetParam().input}, .out = output::Path{"/dev/full"}});
+    EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
+    EXPECT_EQ(r.exit_status, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, Dialogue, ::testing::ValuesIn(dialogue_exchanges()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -301,6 +314,60 @@ long anonymous_huge_pages_kib(long pid)
     return kib;
 }
 #endif
+
+// The largest anonymous mapping of process `pid` at least `kib` in size that
+// is marked for huge pages (VmFlags `hg`, which madvise(MADV_HUGEPAGE) sets
+// whatever the system's setting), in KiB; 0 where there is none, -1 where
+// the process cannot be read.
+long largest_mapping_asked_for_huge_pages_kib(long pid, long kib)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    if (!smaps) {
+        return -1;
+    }
+    long largest = 0;
+    long size = 0;
+    for (std::string line; std::getline(smaps, line);) {
+        long value = 0;
+        if (std::sscanf(line.c_str(), "Size: %ld kB", &value) == 1) {
+            size = value;
+        } else if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos && size >= kib &&
+                   size > largest) {
+            largest = size;
+        }
+    }
+    return largest;
+}
+
+// The program asks for huge pages for the list, whatever the system then
+// does with the request (always, madvise or never): the list's mapping is
+// marked for them once the listing has begun.
+TEST(DialogueHugePages, ListIsAskedForThemWhateverTheSetting)
+{
+#if defined(__linux__)
+    if (::access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) {
+        GTEST_SKIP() << "this kernel has no transparent huge pages to ask for";
+    }
+    constexpr int bound = 100000000;
+    constexpr long list_kib = 5761455L * 4 / 1024;
+    long marked_kib = -2;
+    const RunResult r =
+        run_sito({.in = input::File{std::to_string(bound) + "\n"}, .on_output = [&](std::string_view piece) {
+                      // The program waits on the full pipe while this reads.
+                      if (marked_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
+                          const long pid = child_running_sito();
+                          marked_kib = pid < 0 ? -3 : largest_mapping_asked_for_huge_pages_kib(pid, list_kib - 4096);
+                      }
+                  }});
+    EXPECT_EQ(r.exit_status, 0);
+    ASSERT_NE(marked_kib, -2) << "the listing never began";
+    ASSERT_NE(marked_kib, -3) << "the program's process was not found";
+    EXPECT_GE(marked_kib, list_kib - 4096)
+        << "no mapping of the list's size (" << list_kib << " KiB) was asked for huge pages";
+#else
+    GTEST_SKIP() << "only Linux tells what a process asked of its memory";
+#endif
+}
 
 // Where the system gives huge pages, the list lies in them: once the
 // listing has begun, and the list is whole, every huge page inside it is

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Formatting: every C++ source named (by default every one git tracks) must
+# be as clang-format 14 writes it by .clang-format; any difference fails.
+#
+#   .ci/check_format.sh [FILE...]
+set -euo pipefail
+if [ $# -eq 0 ]; then
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    set -- "${sources[@]}"
+fi
+"${CLANG_FORMAT:-clang-format-14}" --dry-run --Werror "$@"
+echo "$# sources formatted as .clang-format says"

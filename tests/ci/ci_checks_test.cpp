@@ -1,0 +1,262 @@
+// CI's own checks, each shown to catch what it is there to catch: every
+// check passes on the repository as it is, and fails once a known fault is
+// planted, alone, in a copy of it. A check weakened until it no longer
+// sees its fault fails here, in the quick tests, not months later in a
+// hosted job. The checks are the scripts in .ci/ that .ci/run calls.
+//
+// A check needs its tools (Python with PyYAML, clang-format 14, qemu-x86_64,
+// objdump); where one is missing the test skips, saying which, unless
+// SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source_dir = SITO_SOURCE_DIR;
+
+struct Outcome {
+    int status = -1;
+    std::string output; // the last few lines only, so that a failure stays small
+};
+
+std::string last_lines(const std::string& text, int count)
+{
+    auto begin = text.size();
+    for (int seen = 0; begin > 0 && seen <= count;) {
+        --begin;
+        if (text[begin] == '\n') {
+            ++seen;
+        }
+    }
+    return begin == 0 ? text : text.substr(begin + 1);
+}
+
+// Runs `command` with sh in `folder`, standard error with standard output.
+Outcome run_in(const fs::path& folder, const std::string& command)
+{
+    const std::string line = "cd '" + folder.string() + "' && { " + command + "; } 2>&1 </dev/null";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, got);
+    }
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, last_lines(output, 8)};
+}
+
+bool have(const std::string& tool)
+{
+    return run_in("/", "command -v " + tool + " >/dev/null").status == 0;
+}
+
+// Skips (or, where CI requires the checks, fails) when a tool is missing.
+#define REQUIRE_TOOLS(tools)                                                                                           \
+    for (const std::string& tool : tools) {                                                                            \
+        if (!have(tool)) {                                                                                             \
+            const char* required = std::getenv("SITO_CI_CHECKS");                                                      \
+            if (required != nullptr && std::string(required) == "required") {                                          \
+                FAIL() << tool << " is missing, and SITO_CI_CHECKS=required";                                          \
+            }                                                                                                          \
+            GTEST_SKIP() << tool << " is missing: CI's checks that need it are not tried here";                        \
+        }                                                                                                              \
+    }
+
+// A copy of the repository's files, less its builds and history, in a
+// folder of its own that goes with it.
+class RepositoryCopy {
+public:
+    RepositoryCopy()
+    {
+        std::string pattern = (fs::temp_directory_path() / "sito-ci-checks.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        root_ = pattern;
+        for (const auto& entry : fs::directory_iterator(source_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name == ".git" || name.rfind("build", 0) == 0 || name == "fuzz-work") {
+                continue;
+            }
+            fs::copy(entry.path(), root_ / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        }
+    }
+    RepositoryCopy(const RepositoryCopy&) = delete;
+    RepositoryCopy& operator=(const RepositoryCopy&) = delete;
+    ~RepositoryCopy()
+    {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    const fs::path& root() const { return root_; }
+
+    // Replaces the first `from` in `file` with `to`; false where there is no
+    // `from`, so that a plant whose text has gone cannot pass unplanted.
+    bool plant(const std::string& file, const std::string& from, const std::string& to) const
+    {
+        std::ifstream in(root_ / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string content = text.str();
+        const auto at = content.find(from);
+        if (at == std::string::npos) {
+            return false;
+        }
+        content.replace(at, from.size(), to);
+        std::ofstream out(root_ / file, std::ios::binary | std::ios::trunc);
+        out << content;
+        return static_cast<bool>(out.flush());
+    }
+
+private:
+    fs::path root_;
+};
+
+// One check as .ci/run makes it, with what it needs.
+struct Check {
+    const char* name;
+    std::string command;
+    std::vector<std::string> tools;
+};
+
+// This test program: built as every program here is, with no AVX-512 code.
+std::string this_program()
+{
+    return fs::read_symlink("/proc/self/exe").string();
+}
+
+const Check readme{"readme", "python3 .ci/check_readme.py", {"python3"}};
+const Check workflow{"workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3"}};
+const Check format{"format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}};
+const Check older{"older", ".ci/check_older_processors.sh " PROCESSOR_PROBE, {"qemu-x86_64"}};
+const Check no_avx512{"no_avx512", ".ci/check_no_avx512.sh " + this_program(), {"objdump"}};
+
+class CiCheckPasses : public testing::TestWithParam<Check> {};
+
+TEST_P(CiCheckPasses, OnTheRepositoryAsItIs)
+{
+    REQUIRE_TOOLS(GetParam().tools);
+    const RepositoryCopy copy;
+    const Outcome outcome = run_in(copy.root(), GetParam().command);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses, testing::Values(readme, workflow, format, older, no_avx512),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A fault planted alone: in `file`, `from` becomes `to`; or, where `file`
+// is empty, the check is given `arguments` it must refuse.
+struct Fault {
+    const char* name;
+    Check check;
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* arguments = "";
+};
+
+class CiCheckFails : public testing::TestWithParam<Fault> {};
+
+TEST_P(CiCheckFails, OnItsPlantedFault)
+{
+    const Fault& fault = GetParam();
+    REQUIRE_TOOLS(fault.check.tools);
+    const RepositoryCopy copy;
+    if (*fault.file != '\0') {
+        ASSERT_TRUE(copy.plant(fault.file, fault.from, fault.to))
+            << fault.file << " no longer holds the text this fault is planted in: " << fault.from;
+    }
+    const Outcome outcome = run_in(copy.root(), fault.check.command + " " + fault.arguments);
+    EXPECT_NE(outcome.status, 0) << "the check passed with its fault planted:\n" << outcome.output;
+    EXPECT_NE(outcome.status, 127) << "the check did not run:\n" << outcome.output;
+    EXPECT_EQ(outcome.output.find("Traceback"), std::string::npos) << "the check broke:\n" << outcome.output;
+}
+
+const Fault faults[] = {
+    // The README's commands, each to be run by .ci/run in the same words.
+    {"readme_command_changed_in_the_readme", readme, "README.md",
+     "make libgtest-dev && cmake --workflow --preset default", "make libgtest-dev && cmake --workflow --preset clang"},
+    {"readme_command_no_longer_run_by_ci", readme, ".ci/run", "cmake --workflow --preset ubsan",
+     "cmake --workflow --preset ubsan-all"},
+    {"readme_exemption_dropped", readme, "README.md", "<!-- not run here: it installs into the system -->\n", ""},
+    {"readme_inline_command_changed", readme, "doc/ci.md", "`cmake --workflow --preset default` (the README's",
+     "`cmake --workflow --preset nonesuch` (the README's"},
+    // The commands of the docs that give commands, held as the README's are.
+    {"ci_doc_command_changed", readme, "doc/ci.md", "cmake --workflow --preset sanitize    #",
+     "cmake --workflow --preset sanitize -j9    #"},
+    {"benchmarks_doc_command_changed", readme, "doc/benchmarks.md",
+     "cmake --preset bench && cmake --build --preset bench\n",
+     "cmake --preset bench && cmake --build --preset bench -j9\n"},
+    // The hosted workflow's rules and pins.
+    {"workflow_action_not_pinned", workflow, ".github/workflows/ci.yml",
+     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@v7"},
+    {"workflow_may_write", workflow, ".github/workflows/ci.yml", "contents: read", "contents: write"},
+    {"workflow_caches", workflow, ".github/workflows/ci.yml", "cache: false", "cache: true"},
+    {"workflow_preset_missing", workflow, ".github/workflows/ci.yml", "run: cmake --workflow --preset default",
+     "run: cmake --workflow --preset nonesuch"},
+    {"workflow_jobs_table_disagrees", workflow, "doc/ci.md", "| `linux` |", "| `linux-gcc` |"},
+    // Formatting.
+    {"format_differs", format, "src/main.cpp", "int main()", "int  main( )"},
+    // The older processors: each branch of the choice taken by one of them.
+    {"older_haswell_alone", older, "", "", "", "Haswell"},
+    {"older_none_without_popcnt", older, "", "", "", "Nehalem Haswell"},
+    {"older_none_with_popcnt_without_avx", older, "", "", "", "Conroe Haswell"},
+    {"older_none_with_avx_without_avx512", older, "", "", "", "Conroe Nehalem"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, CiCheckFails, testing::ValuesIn(faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The check that keeps AVX-512 out of GCC's Windows builds sees it where it
+// is: this build of the program has it (GCC aligns the stack here).
+TEST(CiCheckNoAvx512, FailsOnAProgramWithAvx512)
+{
+    REQUIRE_TOOLS(no_avx512.tools);
+    const Outcome outcome = run_in(source_dir, ".ci/check_no_avx512.sh " SITO_PROGRAM);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("zmm"), std::string::npos) << outcome.output;
+}
+
+// Every test preset the hosted jobs run must select tests: shown on a small
+// project of its own, with one preset that selects every test and one whose
+// filter leaves none.
+TEST(CiCheckTestPresets, FailsOnAPresetThatSelectsNoTest)
+{
+    const std::vector<std::string> tools{"cmake", "ctest"};
+    REQUIRE_TOOLS(tools);
+    const RepositoryCopy copy;
+    const fs::path project = copy.root() / "preset-project";
+    fs::create_directories(project / ".ci");
+    fs::copy_file(copy.root() / ".ci/check_test_presets.sh", project / ".ci/check_test_presets.sh");
+    std::ofstream(project / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\nproject(presets NONE)\n"
+                                                 "enable_testing()\nadd_test(NAME one COMMAND true)\n";
+    std::ofstream(project / "CMakePresets.json") << R"({"version": 6,
+  "configurePresets": [{"name": "default", "binaryDir": "${sourceDir}/build"}],
+  "testPresets": [
+    {"name": "all", "configurePreset": "default"},
+    {"name": "none", "configurePreset": "default", "filter": {"include": {"name": "^nonesuch$"}}}]})";
+    ASSERT_EQ(run_in(project, "cmake --preset default >/dev/null").status, 0);
+    const Outcome good = run_in(project, ".ci/check_test_presets.sh all");
+    EXPECT_EQ(good.status, 0) << good.output;
+    const Outcome bad = run_in(project, ".ci/check_test_presets.sh all none");
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(bad.output.find("none selects no test"), std::string::npos) << bad.output;
+}
+
+} // namespace
