@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +142,13 @@ std::string this_program()
     return fs::read_symlink("/proc/self/exe").string();
 }
 
+// Printed by name, so that a test's full name (and CTest's, which carries
+// the parameter) is the same in every build, not the object's bytes.
+void PrintTo(const Check& check, std::ostream* os)
+{
+    *os << check.name;
+}
+
 const Check readme{"readme", "python3 .ci/check_readme.py", {"python3"}};
 const Check workflow{"workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3"}};
 const Check format{"format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}};
@@ -170,6 +178,11 @@ struct Fault {
     const char* to;
     const char* arguments = "";
 };
+
+void PrintTo(const Fault& fault, std::ostream* os)
+{
+    *os << fault.name;
+}
 
 class CiCheckFails : public testing::TestWithParam<Fault> {};
 
