@@ -6,8 +6,8 @@
 - the workflow reads the repository and may do nothing else;
 - every preset a job names exists, of the kind the command takes, and
   every script it calls is in the repository;
-- README.md's table of the hosted jobs names the same jobs, each with the
-  same presets as the job runs.
+- the table of the hosted jobs in doc/ci.md names the same jobs, each with
+  the same presets as the job runs.
 
 Run from the top of the repository: .ci/check_workflow.py [WORKFLOW]
 With --test-presets-of CONFIGURE_PRESET, it prints instead, one a line,
@@ -29,6 +29,8 @@ if arguments[:1] == ["--test-presets-of"]:
     test_presets_of = arguments[1]
     arguments = arguments[2:]
 WORKFLOW = Path(arguments[0] if arguments else ".github/workflows/ci.yml")
+# Where the table of the hosted jobs is.
+JOBS_TABLE = "doc/ci.md"
 problems = []
 
 
@@ -117,25 +119,26 @@ for job_id, job in (workflow.get("jobs") or {}).items():
         problem(f"job {job_id} names no preset")
     used_by_job[job_id] = used
 
-# README.md: the table whose first column is a hosted job (`job-id`), and
+# doc/ci.md: the table whose first column is a hosted job (`job-id`), and
 # whose third ("What it runs") names in backticks the presets the job runs;
 # the columns after it say what .ci/run checks of the job here.
-readme_rows = {}
-for line in Path("README.md").read_text().splitlines():
+table_rows = {}
+for line in Path(JOBS_TABLE).read_text().splitlines():
     match = re.match(r"\|\s*`([\w-]+)`\s*\|(.*)\|\s*$", line)
     if not match:
         continue
     columns = match.group(2).split("|")
     runs = columns[1] if len(columns) > 1 else ""
     if match.group(1) in used_by_job or "--preset" in runs:
-        readme_rows[match.group(1)] = presets_named(runs.replace("`", " "))
+        table_rows[match.group(1)] = presets_named(runs.replace("`", " "))
 for job_id, used in used_by_job.items():
-    if job_id not in readme_rows:
-        problem(f"README.md's table of hosted jobs has no row for {job_id}")
-    elif readme_rows[job_id] != used:
-        problem(f"README.md says job {job_id} runs (kind, preset) {sorted(readme_rows[job_id])}; it runs {sorted(used)}")
-for job_id in readme_rows.keys() - used_by_job.keys():
-    problem(f"README.md's table of hosted jobs names {job_id}, which the workflow does not have")
+    if job_id not in table_rows:
+        problem(f"{JOBS_TABLE}'s table of hosted jobs has no row for {job_id}")
+    elif table_rows[job_id] != used:
+        problem(f"{JOBS_TABLE} says job {job_id} runs (kind, preset) {sorted(table_rows[job_id])}; "
+                f"it runs {sorted(used)}")
+for job_id in table_rows.keys() - used_by_job.keys():
+    problem(f"{JOBS_TABLE}'s table of hosted jobs names {job_id}, which the workflow does not have")
 
 if test_presets_of is not None and not problems:
     for preset in presets["testPresets"]:
@@ -147,4 +150,4 @@ for text in problems:
     print(f"{WORKFLOW}: {text}", file=sys.stderr)
 if problems:
     sys.exit(1)
-print(f"{WORKFLOW}: {len(used_by_job)} jobs; every action pinned, every preset and script found, README.md agrees")
+print(f"{WORKFLOW}: {len(used_by_job)} jobs; every action pinned, every preset and script found, {JOBS_TABLE} agrees")

@@ -2,7 +2,7 @@
 // packs sixteen lanes of consecutive numbers with vpcompressd; all sixteen
 // lanes are stored and the write position moves on by the mask's count.
 
-#include "dekodery.h"
+#include "dekodery_wewnetrzne.h"
 
 #ifdef SITO_AVX
 

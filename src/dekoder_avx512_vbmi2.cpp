@@ -4,7 +4,7 @@
 // vpermb widens sixteen of them to 32-bit lanes; other words go one at a
 // time the same way.
 
-#include "dekodery.h"
+#include "dekodery_wewnetrzne.h"
 
 #ifdef SITO_AVX
 

@@ -3,7 +3,7 @@
 // by its count of set bits. On x86-64 also compiled with the popcnt
 // instruction.
 
-#include "dekodery.h"
+#include "dekodery_wewnetrzne.h"
 
 #include <bit>
 

@@ -4,7 +4,7 @@
 
 #include "dekodowanie_bitow.h"
 
-#include "dekodery.h"
+#include "dekodery_wewnetrzne.h"
 
 #include <algorithm>
 #include <array>

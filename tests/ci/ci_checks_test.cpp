@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,15 +67,15 @@ bool have(const std::string& tool)
 }
 
 // Skips (or, where CI requires the checks, fails) when a tool is missing.
-#define REQUIRE_TOOLS(tools)                                                                            \
-    for (const std::string& tool : tools) {                                                             \
-        if (!have(tool)) {                                                                              \
-            const char* required = std::getenv("SITO_CI_CHECKS");                                      \
-            if (required != nullptr && std::string(required) == "required") {                           \
-                FAIL() << tool << " is missing, and SITO_CI_CHECKS=required";                           \
-            }                                                                                           \
-            GTEST_SKIP() << tool << " is missing: CI's checks that need it are not tried here";         \
-        }                                                                                               \
+#define REQUIRE_TOOLS(tools)                                                                                           \
+    for (const std::string& tool : tools) {                                                                            \
+        if (!have(tool)) {                                                                                             \
+            const char* required = std::getenv("SITO_CI_CHECKS");                                                      \
+            if (required != nullptr && std::string(required) == "required") {                                          \
+                FAIL() << tool << " is missing, and SITO_CI_CHECKS=required";                                          \
+            }                                                                                                          \
+            GTEST_SKIP() << tool << " is missing: CI's checks that need it are not tried here";                        \
+        }                                                                                                              \
     }
 
 // A copy of the repository's files, less its builds and history, in a
@@ -141,6 +142,13 @@ std::string this_program()
     return fs::read_symlink("/proc/self/exe").string();
 }
 
+// Printed by name, so that a test's full name (and CTest's, which carries
+// the parameter) is the same in every build, not the object's bytes.
+void PrintTo(const Check& check, std::ostream* os)
+{
+    *os << check.name;
+}
+
 const Check readme{"readme", "python3 .ci/check_readme.py", {"python3"}};
 const Check workflow{"workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3"}};
 const Check format{"format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}};
@@ -157,9 +165,8 @@ TEST_P(CiCheckPasses, OnTheRepositoryAsItIs)
     EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses,
-                         testing::Values(readme, workflow, format, older, no_avx512),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses, testing::Values(readme, workflow, format, older, no_avx512),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A fault planted alone: in `file`, `from` becomes `to`; or, where `file`
 // is empty, the check is given `arguments` it must refuse.
@@ -171,6 +178,11 @@ struct Fault {
     const char* to;
     const char* arguments = "";
 };
+
+void PrintTo(const Fault& fault, std::ostream* os)
+{
+    *os << fault.name;
+}
 
 class CiCheckFails : public testing::TestWithParam<Fault> {};
 
@@ -196,8 +208,14 @@ const Fault faults[] = {
     {"readme_command_no_longer_run_by_ci", readme, ".ci/run", "cmake --workflow --preset ubsan",
      "cmake --workflow --preset ubsan-all"},
     {"readme_exemption_dropped", readme, "README.md", "<!-- not run here: it installs into the system -->\n", ""},
-    {"readme_inline_command_changed", readme, "README.md", "`cmake --workflow --preset default` (above)",
-     "`cmake --workflow --preset nonesuch` (above)"},
+    {"readme_inline_command_changed", readme, "doc/ci.md", "`cmake --workflow --preset default` (the README's",
+     "`cmake --workflow --preset nonesuch` (the README's"},
+    // The commands of the docs that give commands, held as the README's are.
+    {"ci_doc_command_changed", readme, "doc/ci.md", "cmake --workflow --preset sanitize    #",
+     "cmake --workflow --preset sanitize -j9    #"},
+    {"benchmarks_doc_command_changed", readme, "doc/benchmarks.md",
+     "cmake --preset bench && cmake --build --preset bench\n",
+     "cmake --preset bench && cmake --build --preset bench -j9\n"},
     // The hosted workflow's rules and pins.
     {"workflow_action_not_pinned", workflow, ".github/workflows/ci.yml",
      "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@v7"},
@@ -205,7 +223,7 @@ const Fault faults[] = {
     {"workflow_caches", workflow, ".github/workflows/ci.yml", "cache: false", "cache: true"},
     {"workflow_preset_missing", workflow, ".github/workflows/ci.yml", "run: cmake --workflow --preset default",
      "run: cmake --workflow --preset nonesuch"},
-    {"workflow_jobs_table_disagrees", workflow, "README.md", "| `linux` |", "| `linux-gcc` |"},
+    {"workflow_jobs_table_disagrees", workflow, "doc/ci.md", "| `linux` |", "| `linux-gcc` |"},
     // Formatting.
     {"format_differs", format, "src/main.cpp", "int main()", "int  main( )"},
     // The older processors: each branch of the choice taken by one of them.
@@ -216,7 +234,7 @@ const Fault faults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Planted, CiCheckFails, testing::ValuesIn(faults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // The check that keeps AVX-512 out of GCC's Windows builds sees it where it
 // is: this build of the program has it (GCC aligns the stack here).
@@ -241,8 +259,7 @@ TEST(CiCheckTestPresets, FailsOnAPresetThatSelectsNoTest)
     fs::copy_file(copy.root() / ".ci/check_test_presets.sh", project / ".ci/check_test_presets.sh");
     std::ofstream(project / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\nproject(presets NONE)\n"
                                                  "enable_testing()\nadd_test(NAME one COMMAND true)\n";
-    std::ofstream(project / "CMakePresets.json")
-        << R"({"version": 6,
+    std::ofstream(project / "CMakePresets.json") << R"({"version": 6,
   "configurePresets": [{"name": "default", "binaryDir": "${sourceDir}/build"}],
   "testPresets": [
     {"name": "all", "configurePreset": "default"},

@@ -50,7 +50,7 @@ const char* name(Stan s)
 }
 
 struct Expected {
-    OdczytLiczby odczyt;
+    OdczytLiczby result;
     std::size_t next_reader_at = 0;
 };
 
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::scripted() = {&disturbances, &scripted_input, nullptr};
     bool gave_back = false;
-    const OdczytLiczby odczyt = odczytaj_liczbe(
+    const OdczytLiczby result = odczytaj_liczbe(
         kind, [](char* cel, std::size_t ile) { return platforma::czytaj(0, cel, ile); },
         [&](std::size_t bajty) {
             if (kind != RodzajWejscia::plik) {
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t needed = stop + 1; // bytes the reader must see, the end counting as one
     std::size_t taken = std::min(needed, input.size());
     // Where lines end in CR LF, a file's number ended by CR takes its LF.
-    const bool number = expected.odczyt.stan != Stan::brak;
+    const bool number = expected.result.stan != Stan::brak;
     if (line_end == "\r\n" && kind == RodzajWejscia::plik && number && stop + 1 < input.size() && input[stop] == '\r' &&
         input[stop + 1] == '\n' && scripted_input.fails_at != stop + 1) {
         ++taken;
@@ -162,10 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.next_reader_at = taken;
     }
 
-    if (odczyt.stan != expected.odczyt.stan || odczyt.wartosc != expected.odczyt.wartosc) {
-        const std::string what = std::string("read ") + name(odczyt.stan) + " " + std::to_string(odczyt.wartosc) +
-                                 ", formatted input gives " + name(expected.odczyt.stan) + " " +
-                                 std::to_string(expected.odczyt.wartosc);
+    if (result.stan != expected.result.stan || result.wartosc != expected.result.wartosc) {
+        const std::string what = std::string("read ") + name(result.stan) + " " + std::to_string(result.wartosc) +
+                                 ", formatted input gives " + name(expected.result.stan) + " " +
+                                 std::to_string(expected.result.wartosc);
         fuzz::fail(what);
     }
     if (scripted_input.position != expected.next_reader_at) {

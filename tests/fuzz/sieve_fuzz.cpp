@@ -10,7 +10,7 @@
 
 #include "fail.h"
 
-#include "../reference_primes.h"
+#include "../support/reference_primes.h"
 #include "cechy_procesora.h"
 #include "dekodowanie_bitow.h"
 #include "sito_eratostenesa.h"

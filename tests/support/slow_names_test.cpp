@@ -1,6 +1,7 @@
-// The tests labelled slow are named in tests/CMakeLists.txt, whatever their
-// source calls them: each name there must still match a test of this
-// binary, or a renamed test would run with the quick ones unnoticed.
+// The tests labelled slow are named where their binary is built (SLOW, in
+// tests/unit/ and tests/program/CMakeLists.txt), whatever their source
+// calls them: each name there must still match a test of this binary, or
+// a renamed test would run with the quick ones unnoticed.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(SlowLabel, EachNameMatchesATest)
         for (const std::string& t : tests) {
             found = found || matches(pattern, t);
         }
-        EXPECT_TRUE(found) << "the slow test " << pattern << " named in tests/CMakeLists.txt matches no test";
+        EXPECT_TRUE(found) << "the slow test " << pattern << " named in SLOW matches no test";
     }
 }
 

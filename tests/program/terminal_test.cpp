@@ -1,25 +1,21 @@
-// The program on a real terminal: a pseudo-terminal stands in for the
-// console. Opened with the POSIX calls alone (posix_openpt, grantpt,
-// unlockpt, ptsname), so that it builds wherever the program does.
+// The program on a real terminal: a pseudo-terminal (pseudo_terminal.h)
+// stands in for the console.
 
+#include "pseudo_terminal.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -28,22 +24,13 @@ namespace {
 // and its standard input, output and error; `master` is the other side,
 // where the test types and reads the screen.
 struct OnTerminal {
-    int master = -1;
+    Descriptor master;
     pid_t pid = -1;
 };
 
-OnTerminal start_on_terminal(const std::vector<std::string>& arguments,
-                             const std::vector<std::pair<std::string, std::string>>& environment = {})
+OnTerminal start_on_terminal(const std::vector<std::string>& arguments)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        throw std::runtime_error("cannot open a pseudo-terminal");
-    }
-    const char* name = ::ptsname(master);
-    if (name == nullptr) {
-        throw std::runtime_error("the pseudo-terminal has no name");
-    }
-    const std::string slave_name = name;
+    PseudoTerminal terminal = open_pseudo_terminal(Screen::console);
     std::vector<char*> argv;
     for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,30 +42,15 @@ OnTerminal start_on_terminal(const std::vector<std::string>& arguments,
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        ::close(master);
-        // A new session: the first terminal it opens becomes its own
-        // (Linux), or is made so (the BSDs and macOS).
-        ::setsid();
-        const int slave = ::open(slave_name.c_str(), O_RDWR);
-        if (slave < 0) {
+        if (!take_as_controlling_terminal(terminal.slave_name.c_str())) {
             ::_exit(126);
-        }
-#ifdef TIOCSCTTY
-        ::ioctl(slave, TIOCSCTTY, 0);
-#endif
-        for (int fd = 0; fd < 3; ++fd) {
-            ::dup2(slave, fd);
-        }
-        if (slave > 2) {
-            ::close(slave);
-        }
-        for (const auto& [key, value] : environment) {
-            ::setenv(key.c_str(), value.c_str(), 1);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    return {master, pid};
+    // The slave side closes here: once the child has closed it too, the
+    // master reads the end.
+    return {std::move(terminal.master), pid};
 }
 
 // Reads what the terminal shows until `done` holds for it, the child
@@ -124,12 +96,12 @@ void type(int master, std::string_view text)
     ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-int wait_for_exit(const OnTerminal& t)
+int wait_for_exit(OnTerminal& t)
 {
     int status = 0;
     while (::waitpid(t.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    ::close(t.master);
+    t.master.reset();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -138,12 +110,13 @@ const std::string question = on_screen(prompt_line);
 // Nothing is typed until the whole question is on the screen.
 TEST(Terminal, QuestionComesFirstAndListingFollowsTheTypedBound)
 {
-    const OnTerminal t = start_on_terminal({SITO_PATH});
-    std::string screen = read_screen(t.master, "", [&](const std::string& s) { return s.size() >= question.size(); });
+    OnTerminal t = start_on_terminal({SITO_PATH});
+    std::string screen =
+        read_screen(t.master.get(), "", [&](const std::string& s) { return s.size() >= question.size(); });
     ASSERT_EQ(screen, question);
 
-    type(t.master, "30\n");
-    screen = read_to_the_end(t.master, screen);
+    type(t.master.get(), "30\n");
+    screen = read_to_the_end(t.master.get(), screen);
     EXPECT_EQ(screen, question + "30\r\n" + on_screen(listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})));
     EXPECT_EQ(wait_for_exit(t), 0);
 }
@@ -167,15 +140,16 @@ class TerminalTypedLine : public ::testing::TestWithParam<TypedLine> {};
 TEST_P(TerminalTypedLine, RestOfTheLineGoesWithTheAnswer)
 {
     const TypedLine& l = GetParam();
-    const OnTerminal t = start_on_terminal(
+    OnTerminal t = start_on_terminal(
         {"/bin/sh", "-c", R"("$0"; echo GOTOWE; IFS= read -r line; printf '<%s>\n' "$line")", SITO_PATH});
-    std::string screen = read_screen(t.master, "", [&](const std::string& s) { return s.size() >= question.size(); });
+    std::string screen =
+        read_screen(t.master.get(), "", [&](const std::string& s) { return s.size() >= question.size(); });
     ASSERT_EQ(screen, question);
-    type(t.master, l.line + "\n");
-    screen = read_screen(t.master, screen, [](const std::string& s) { return ends_with(s, "GOTOWE\r\n"); });
+    type(t.master.get(), l.line + "\n");
+    screen = read_screen(t.master.get(), screen, [](const std::string& s) { return ends_with(s, "GOTOWE\r\n"); });
     // The program has ended: the next line is for the shell's reader.
-    type(t.master, "dalej\n");
-    screen = read_to_the_end(t.master, screen);
+    type(t.master.get(), "dalej\n");
+    screen = read_to_the_end(t.master.get(), screen);
 
     const std::string after = l.primes.empty() ? "" : listing(l.primes);
     EXPECT_EQ(screen, question + l.line + "\r\n" + on_screen(after) + "GOTOWE\r\ndalej\r\n<dalej>\r\n");

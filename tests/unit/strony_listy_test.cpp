@@ -1,3 +1,8 @@
+// How the list's pages are asked for ahead of the primes written into it
+// (strony_listy.h): every entry asked for before it is written, in whole
+// steps that follow one another, never far ahead, for lists of every size
+// the sieve fills.
+
 #include "strony_listy.h"
 
 #include <gtest/gtest.h>

@@ -110,78 +110,129 @@ struct Started {
     DWORD status;
 };
 
-// Starts the program with the standard handles `c` asks for (standard
-// input `given` for In::given), standard error in a file, and waits for it.
-Started start_with(const Handles& c, HANDLE given = nullptr)
-{
-    const std::string files = ::testing::TempDir() + "sito-" + std::to_string(::_getpid()) + "-" + c.name;
-    const std::string in_path = files + "-in.txt";
-    const std::string out_path = files + "-out.txt";
-    const std::string err_path = files + "-err.txt";
-    std::ofstream(in_path, std::ios::binary) << c.input;
-    std::ofstream(out_path, std::ios::binary) << "";
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const auto open = [&](const std::string& path, DWORD access, DWORD disposition) {
-        const HANDLE h = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       &inherited, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
-        return h;
-    };
-    // A pipe whose end `ours` stays with this process alone.
-    const auto pipe = [&](HANDLE& reader, HANDLE& writer, HANDLE& ours) {
-        EXPECT_NE(::CreatePipe(&reader, &writer, &inherited, 0), 0);
-        EXPECT_NE(::SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0), 0);
-    };
+// The files of a start, named after the case and this process, so that
+// cases, and runs of the suite, may run side by side.
+struct Files {
+    explicit Files(const std::string& name)
+        : stem(::testing::TempDir() + "sito-" + std::to_string(::_getpid()) + "-" + name)
+    {
+    }
+    ~Files()
+    {
+        for (const std::string& file : {in, out, err}) {
+            std::remove(file.c_str());
+        }
+    }
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
 
+    std::string stem;
+    std::string in = stem + "-in.txt";
+    std::string out = stem + "-out.txt";
+    std::string err = stem + "-err.txt";
+};
+
+// What a handle the program inherits is made with.
+SECURITY_ATTRIBUTES* inheritable()
+{
+    static SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return &inherited;
+}
+
+HANDLE open_inherited(const std::string& path, DWORD access, DWORD disposition)
+{
+    const HANDLE h = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   inheritable(), disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
+    return h;
+}
+
+// A pipe whose end `ours` (the reader or the writer) stays with this
+// process alone.
+void pipe_keeping(HANDLE& reader, HANDLE& writer, HANDLE& ours)
+{
+    EXPECT_NE(::CreatePipe(&reader, &writer, inheritable(), 0), 0);
+    EXPECT_NE(::SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0), 0);
+}
+
+// The standard input `c` asks for (`given` for In::given).
+HANDLE input_for(const Handles& c, const Files& files, HANDLE given)
+{
     HANDLE in = nullptr;
     switch (c.in) {
     case In::file:
-        in = open(in_path, GENERIC_READ, OPEN_EXISTING);
-        break;
+        return open_inherited(files.in, GENERIC_READ, OPEN_EXISTING);
     case In::pipe: {
         HANDLE writer = nullptr;
-        pipe(in, writer, writer);
+        pipe_keeping(in, writer, writer);
         DWORD written = 0;
         EXPECT_NE(::WriteFile(writer, c.input.data(), static_cast<DWORD>(c.input.size()), &written, nullptr), 0);
         ::CloseHandle(writer);
-        break;
+        return in;
     }
     case In::none:
-        break;
+        return nullptr;
     case In::write_only:
-        in = open(in_path, GENERIC_WRITE, OPEN_EXISTING);
-        break;
+        return open_inherited(files.in, GENERIC_WRITE, OPEN_EXISTING);
     case In::directory:
-        in = ::CreateFileA(::testing::TempDir().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        in = ::CreateFileA(::testing::TempDir().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           inheritable(), OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         EXPECT_NE(in, INVALID_HANDLE_VALUE) << ::testing::TempDir();
-        break;
+        return in;
     case In::given:
-        in = given;
-        break;
+        return given;
     }
+    return nullptr;
+}
+
+// The standard output `c` asks for, and the reader of a pipe, which this
+// process keeps.
+struct OutputEnds {
     HANDLE out = nullptr;
     HANDLE reader = nullptr;
+};
+
+OutputEnds output_for(const Handles& c, const Files& files)
+{
+    OutputEnds ends;
     switch (c.out) {
     case Out::file:
-        out = open(out_path, GENERIC_WRITE, CREATE_ALWAYS);
+        ends.out = open_inherited(files.out, GENERIC_WRITE, CREATE_ALWAYS);
         break;
     case Out::reader_gone:
     case Out::reader_quits:
-        pipe(reader, out, reader);
+        pipe_keeping(ends.reader, ends.out, ends.reader);
         if (c.out == Out::reader_gone) {
-            ::CloseHandle(reader);
-            reader = nullptr;
+            ::CloseHandle(ends.reader);
+            ends.reader = nullptr;
         }
         break;
     case Out::none:
         break;
     case Out::read_only:
-        out = open(out_path, GENERIC_READ, OPEN_EXISTING);
+        ends.out = open_inherited(files.out, GENERIC_READ, OPEN_EXISTING);
         break;
     }
-    const HANDLE err = open(err_path, GENERIC_WRITE, CREATE_ALWAYS);
+    return ends;
+}
 
+// The first line from `reader`; then the reader goes, while the listing is
+// written.
+std::string first_line_then_gone(HANDLE reader)
+{
+    std::string line;
+    char byte = 0;
+    DWORD got = 0;
+    while (line.find('\n') == std::string::npos && ::ReadFile(reader, &byte, 1, &got, nullptr) != 0 && got == 1) {
+        line += byte;
+    }
+    ::CloseHandle(reader);
+    return line;
+}
+
+// The program started with these standard handles, or no process.
+PROCESS_INFORMATION start_program(HANDLE in, HANDLE out, HANDLE err)
+{
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -193,36 +244,39 @@ Started start_with(const Handles& c, HANDLE given = nullptr)
     const BOOL started =
         ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     EXPECT_NE(started, 0) << ::GetLastError();
-    for (const HANDLE h : {in, out, err}) {
+    return process;
+}
+
+// Starts the program with the standard handles `c` asks for (standard
+// input `given` for In::given), standard error in a file, and waits for it.
+Started start_with(const Handles& c, HANDLE given = nullptr)
+{
+    const Files files(c.name);
+    std::ofstream(files.in, std::ios::binary) << c.input;
+    std::ofstream(files.out, std::ios::binary) << "";
+    const HANDLE in = input_for(c, files, given);
+    const OutputEnds out = output_for(c, files);
+    const HANDLE err = open_inherited(files.err, GENERIC_WRITE, CREATE_ALWAYS);
+    const PROCESS_INFORMATION process = start_program(in, out.out, err);
+    for (const HANDLE h : {in, out.out, err}) {
         if (h != nullptr && h != INVALID_HANDLE_VALUE && h != given) {
             ::CloseHandle(h);
         }
     }
     Started r{"", "", 0};
-    if (reader != nullptr) {
-        // The first line, then the reader goes while the listing is written.
-        std::string line;
-        char byte = 0;
-        DWORD got = 0;
-        while (line.find('\n') == std::string::npos && ::ReadFile(reader, &byte, 1, &got, nullptr) != 0 && got == 1) {
-            line += byte;
-        }
-        ::CloseHandle(reader);
-        r.out = line;
+    if (out.reader != nullptr) {
+        r.out = first_line_then_gone(out.reader);
     }
-    if (started != 0) {
+    if (process.hProcess != nullptr) {
         EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
         EXPECT_NE(::GetExitCodeProcess(process.hProcess, &r.status), 0);
         ::CloseHandle(process.hProcess);
         ::CloseHandle(process.hThread);
     }
     if (c.out == Out::file) {
-        r.out = read_file(out_path);
+        r.out = read_file(files.out);
     }
-    r.err = read_file(err_path);
-    for (const std::string& file : {in_path, out_path, err_path}) {
-        std::remove(file.c_str());
-    }
+    r.err = read_file(files.err);
     return r;
 }
 

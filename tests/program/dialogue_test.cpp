@@ -49,7 +49,7 @@ class Dialogue : public ::testing::TestWithParam<Exchange> {};
 TEST_P(Dialogue, AnswersExactly)
 {
     const Exchange& e = GetParam();
-    const RunResult r = run_sito({.input = e.input});
+    const RunResult r = run_sito({.in = input::File{e.input}});
     EXPECT_EQ(r.out, std::string(prompt_line) + e.after_prompt);
     EXPECT_EQ(r.err, e.err);
     EXPECT_EQ(r.exit_status, e.status);
@@ -63,7 +63,7 @@ TEST_P(Dialogue, QuestionThatCannotBeWrittenIsAWriteError)
     if (::access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    const RunResult r = run_sito({.input = GetParam().input, .out = RunSetup::Out::DevFull});
+    const RunResult r = run_sito({.in = input::File{GetParam().input}, .out = output::Path{"/dev/full"}});
     EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
     EXPECT_EQ(r.exit_status, 1);
 }
@@ -78,7 +78,9 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
     // `printf '10\n20\n' | (sito; sito)`: a file is read ahead and set back,
     // a pipe a byte at a time.
     for (const bool pipe : {false, true}) {
-        const RunResult both = run_sito({.input = "10\n20\n", .stdin_pipe = pipe, .run_twice = true});
+        const std::string text = "10\n20\n";
+        const RunResult both =
+            run_sito({.in = pipe ? Input(input::Pipe{text}) : Input(input::File{text}), .run_twice = true});
         EXPECT_EQ(both.out, std::string(prompt_line) + listing({2, 3, 5, 7}) + std::string(prompt_line) +
                                 listing({2, 3, 5, 7, 11, 13, 17, 19}))
             << (pipe ? "pipe" : "file");
@@ -94,11 +96,10 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
 TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
 {
     for (const bool kept_open : {false, true}) {
-        const RunResult r = run_sito({.input = "30\n",
-                                      .stdin_pipe = true,
-                                      .stdin_nonblocking = true,
-                                      .input_delay = std::chrono::milliseconds(1000),
-                                      .input_kept_open = kept_open});
+        const RunResult r = run_sito({.in = input::Pipe{.text = "30\n",
+                                                        .nonblocking = true,
+                                                        .delay = std::chrono::milliseconds(1000),
+                                                        .writer_kept_open = kept_open}});
         EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})) << kept_open;
         EXPECT_EQ(r.err, "") << kept_open;
         EXPECT_EQ(r.exit_status, 0) << kept_open;
@@ -113,7 +114,7 @@ TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
 // after the number, however far into the file it lies.
 TEST(DialogueInput, FileReadAheadLeavesTheRestForTheNextReader)
 {
-    const RunResult both = run_sito({.input = std::string(300000, ' ') + "10\n20\n", .run_twice = true});
+    const RunResult both = run_sito({.in = input::File{std::string(300000, ' ') + "10\n20\n"}, .run_twice = true});
     EXPECT_EQ(both.out, std::string(prompt_line) + listing({2, 3, 5, 7}) + std::string(prompt_line) +
                             listing({2, 3, 5, 7, 11, 13, 17, 19}));
     EXPECT_EQ(both.exit_status, 0);
@@ -126,12 +127,12 @@ TEST(DialogueInput, FileReadAheadLeavesTheRestForTheNextReader)
 // input that simply ends.
 TEST(DialogueEnvironment, UnreadableInputIsAReadError)
 {
-    const RunResult directory = run_sito({.stdin_path = "/"});
+    const RunResult directory = run_sito({.in = input::Path{"/"}});
     EXPECT_EQ(directory.out, prompt_line);
     EXPECT_EQ(directory.err, "sito: blad odczytu: to jest katalog\n");
     EXPECT_EQ(directory.exit_status, 1);
 
-    const RunResult closed = run_sito({.close_stdin = true});
+    const RunResult closed = run_sito({.in = input::Closed{}});
     EXPECT_EQ(closed.out, prompt_line);
     EXPECT_EQ(closed.err, "sito: blad odczytu: nieprawidlowy deskryptor pliku\n");
     EXPECT_EQ(closed.exit_status, 1);
@@ -142,14 +143,14 @@ TEST(DialogueEnvironment, FullDeviceIsAWriteError)
     if (::access("/dev/full", W_OK) != 0) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    const RunResult r = run_sito({.input = "100\n", .out = RunSetup::Out::DevFull});
+    const RunResult r = run_sito({.in = input::File{"100\n"}, .out = output::Path{"/dev/full"}});
     EXPECT_EQ(r.err, "sito: blad zapisu: brak miejsca na urzadzeniu\n");
     EXPECT_EQ(r.exit_status, 1);
 }
 
 TEST(DialogueEnvironment, ClosedOutputIsAWriteError)
 {
-    const RunResult r = run_sito({.input = "100\n", .out = RunSetup::Out::Closed});
+    const RunResult r = run_sito({.in = input::File{"100\n"}, .out = output::Closed{}});
     EXPECT_EQ(r.err.rfind("sito: blad zapisu", 0), 0U) << r.err;
     EXPECT_EQ(r.exit_status, 1);
 }
@@ -157,7 +158,7 @@ TEST(DialogueEnvironment, ClosedOutputIsAWriteError)
 // The prompt fits, the listing does not: the failure comes mid-way.
 TEST(DialogueEnvironment, WriteFailingMidListingIsAWriteError)
 {
-    const RunResult r = run_sito({.input = "1000000\n", .out = RunSetup::Out::File, .file_size_limit = 4096});
+    const RunResult r = run_sito({.in = input::File{"1000000\n"}, .out = output::File{.size_limit = 4096}});
     EXPECT_EQ(r.out.size(), 4096U);
     EXPECT_EQ(r.out.rfind(std::string(prompt_line) + header + "2\n3\n5\n", 0), 0U);
     EXPECT_EQ(r.err, "sito: blad zapisu: plik zbyt duzy\n");
@@ -206,7 +207,7 @@ protected:
 // whether it listed.
 bool expect_all_or_shortage(int bound, rlim_t limit, bool must_fail)
 {
-    const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .address_space_limit = limit});
+    const RunResult r = run_sito({.in = input::File{std::to_string(bound) + "\n"}, .address_space_limit = limit});
     if (!r.setup_failure.empty()) {
         // The test ends; the caller sees IsSkipped() or HasFatalFailure().
         without_a_limit(r.setup_failure);
@@ -239,7 +240,7 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
 {
     constexpr rlim_t step = 256U << 10;
     rlim_t start = step;
-    for (RunResult r; (r = run_sito({.input = "1\n", .address_space_limit = start})).exit_status != 0;) {
+    for (RunResult r; (r = run_sito({.in = input::File{"1\n"}, .address_space_limit = start})).exit_status != 0;) {
         if (!r.setup_failure.empty()) {
             without_a_limit(r.setup_failure);
             return;
@@ -274,7 +275,8 @@ TEST(DialogueStack, SmallStackListsExactly)
         GTEST_SKIP() << "the sanitizers need a larger stack of their own";
     }
     for (const int bound : {30, 1000000, 100000000}) {
-        const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .stack_limit = 16U << 10});
+        const RunResult r = run_sito({.in = input::File{std::to_string(bound) + "\n"},
+                                      .environment = environment::EmptyUnderStackLimit{16U << 10}});
         if (!r.setup_failure.empty()) {
             GTEST_SKIP() << r.setup_failure;
         }
@@ -369,20 +371,19 @@ TEST(DialogueHugePages, ListIsAskedForThemWhateverTheSetting)
     constexpr int bound = 100000000;
     constexpr long list_kib = 5761455L * 4 / 1024;
     long marked_kib = -2;
-    const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .on_output = [&](std::string_view piece) {
-                                      // The program waits on the full pipe while this reads.
-                                      if (marked_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
-                                          const long pid = child_running_sito();
-                                          marked_kib = pid < 0 ? -3
-                                                               : largest_mapping_asked_for_huge_pages_kib(
-                                                                     pid, list_kib - 4096);
-                                      }
-                                  }});
+    const RunResult r =
+        run_sito({.in = input::File{std::to_string(bound) + "\n"}, .on_output = [&](std::string_view piece) {
+                      // The program waits on the full pipe while this reads.
+                      if (marked_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
+                          const long pid = child_running_sito();
+                          marked_kib = pid < 0 ? -3 : largest_mapping_asked_for_huge_pages_kib(pid, list_kib - 4096);
+                      }
+                  }});
     EXPECT_EQ(r.exit_status, 0);
     ASSERT_NE(marked_kib, -2) << "the listing never began";
     ASSERT_NE(marked_kib, -3) << "the program's process was not found";
-    EXPECT_GE(marked_kib, list_kib - 4096) << "no mapping of the list's size (" << list_kib
-                                           << " KiB) was asked for huge pages";
+    EXPECT_GE(marked_kib, list_kib - 4096)
+        << "no mapping of the list's size (" << list_kib << " KiB) was asked for huge pages";
 #else
     GTEST_SKIP() << "only Linux tells what a process asked of its memory";
 #endif
@@ -407,13 +408,14 @@ TEST(DialogueHugePages, ListLiesInThemWhereTheSystemGivesThem)
     constexpr int bound = 100000000;
     constexpr long list_kib = 5761455L * 4 / 1024;
     long huge_kib = -2;
-    const RunResult r = run_sito({.input = std::to_string(bound) + "\n", .on_output = [&](std::string_view piece) {
-                                      // The program waits on the full pipe while this reads.
-                                      if (huge_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
-                                          const long pid = child_running_sito();
-                                          huge_kib = pid < 0 ? -3 : anonymous_huge_pages_kib(pid);
-                                      }
-                                  }});
+    const RunResult r =
+        run_sito({.in = input::File{std::to_string(bound) + "\n"}, .on_output = [&](std::string_view piece) {
+                      // The program waits on the full pipe while this reads.
+                      if (huge_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
+                          const long pid = child_running_sito();
+                          huge_kib = pid < 0 ? -3 : anonymous_huge_pages_kib(pid);
+                      }
+                  }});
     EXPECT_EQ(r.exit_status, 0);
     ASSERT_NE(huge_kib, -2) << "the listing never began";
     ASSERT_NE(huge_kib, -3) << "the program's process was not found";
@@ -439,7 +441,7 @@ TEST(DialogueHugePages, ListLiesInThemWhereTheSystemGivesThem)
 // Runs the program with the shim preloaded and the given settings.
 RunResult run_with_shim(const std::string& input, std::vector<std::pair<std::string, std::string>> settings)
 {
-    return run_sito({.input = input, .environment = std::move(settings), .shim = true});
+    return run_sito({.in = input::File{input}, .environment = environment::Inherited{std::move(settings), true}});
 }
 
 // The tests below skip where the shim does not act; where the loader is
@@ -481,14 +483,45 @@ const char* name_of(In in)
     return "?";
 }
 
-const char* name_of(RunSetup::Out out)
+enum class Out { terminal, pipe, file };
+
+const char* name_of(Out out)
 {
-    return out == RunSetup::Out::Terminal ? "terminal" : out == RunSetup::Out::Pipe ? "pipe" : "file";
+    return out == Out::terminal ? "terminal" : out == Out::pipe ? "pipe" : "file";
+}
+
+// Standard input of the kind `in`, holding `text`; a file past its start
+// holds `before` first, which the program does not read.
+Input input_of(In in, const std::string& before, const std::string& text)
+{
+    switch (in) {
+    case In::terminal:
+        return input::Terminal{text};
+    case In::pipe:
+        return input::Pipe{text};
+    case In::file:
+    case In::file_past_start:
+        return input::File{before + text, before.size()};
+    }
+    return input::Closed{};
+}
+
+Output output_of(Out out)
+{
+    switch (out) {
+    case Out::terminal:
+        return output::Terminal{};
+    case Out::pipe:
+        return output::Pipe{};
+    case Out::file:
+        return output::File{};
+    }
+    return output::Closed{};
 }
 
 struct Kinds {
     In in;
-    RunSetup::Out out;
+    Out out;
 };
 
 void PrintTo(const Kinds& k, std::ostream* os)
@@ -501,7 +534,7 @@ std::vector<Kinds> every_kind()
 {
     std::vector<Kinds> grid;
     for (const In in : {In::terminal, In::pipe, In::file, In::file_past_start}) {
-        for (const RunSetup::Out out : {RunSetup::Out::Terminal, RunSetup::Out::Pipe, RunSetup::Out::File}) {
+        for (const Out out : {Out::terminal, Out::pipe, Out::file}) {
             grid.push_back({in, out});
         }
     }
@@ -522,12 +555,9 @@ TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
     const std::string number = "4000000\n";
     const std::string blanks = file ? std::string(200000, ' ') : in == In::pipe ? "  " : "";
     const std::string before = in == In::file_past_start ? "pominiete\n" : "";
-    const RunResult r = run_sito({.input = before + blanks + number + "RESZTA\n",
-                                  .stdin_pipe = in == In::pipe,
-                                  .stdin_terminal = in == In::terminal,
-                                  .stdin_offset = before.size(),
-                                  .out = out,
-                                  .shim = true});
+    const RunResult r = run_sito({.in = input_of(in, before, blanks + number + "RESZTA\n"),
+                                  .out = output_of(out),
+                                  .environment = environment::Inherited{.shim = true}});
     if (!r.shim_missing.empty()) {
         GTEST_SKIP() << r.shim_missing;
     }
@@ -566,7 +596,7 @@ TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
     }
     }
     // 64 KiB on a terminal, 1 MiB elsewhere.
-    const std::size_t block = out == RunSetup::Out::Terminal ? std::size_t{64} << 10 : std::size_t{1} << 20;
+    const std::size_t block = out == Out::terminal ? std::size_t{64} << 10 : std::size_t{1} << 20;
     expect_question_then_blocks_of_whole_lines(r.writes, expected, block);
 }
 
@@ -599,7 +629,7 @@ TEST(DialogueOutput, SmallPipeIsGrownToTheBlock)
     if (!pipe_may_be(block_of_a_pipe)) {
         GTEST_SKIP() << "this user may not make a pipe of 1 MiB";
     }
-    const RunResult r = run_sito({.input = "30\n", .pipe_size = 4096});
+    const RunResult r = run_sito({.in = input::File{"30\n"}, .out = output::Pipe{.size = 4096}});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.pipe_size, block_of_a_pipe);
 #else
@@ -614,7 +644,7 @@ TEST(DialogueOutput, LargerPipeIsNeverShrunk)
     if (!pipe_may_be(large)) {
         GTEST_SKIP() << "this user may not make a pipe of 4 MiB";
     }
-    const RunResult r = run_sito({.input = "30\n", .pipe_size = large});
+    const RunResult r = run_sito({.in = input::File{"30\n"}, .out = output::Pipe{.size = large}});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.pipe_size, large);
 #else
@@ -739,11 +769,12 @@ INSTANTIATE_TEST_SUITE_P(
 // pipe and fails.
 TEST(DialogueEnvironment, ReaderGoingAwayEndsTheProgram)
 {
-    const RunResult killed = run_sito({.input = "10000000\n", .read_limit = 4096});
+    const RunResult killed = run_sito({.in = input::File{"10000000\n"}, .out = output::Pipe{.read_limit = 4096}});
     EXPECT_EQ(killed.signal, SIGPIPE);
     EXPECT_EQ(killed.err, "");
 
-    const RunResult told = run_sito({.input = "10000000\n", .ignore_sigpipe = true, .read_limit = 4096});
+    const RunResult told =
+        run_sito({.in = input::File{"10000000\n"}, .out = output::Pipe{.read_limit = 4096}, .ignore_sigpipe = true});
     EXPECT_EQ(told.err, "sito: blad zapisu: przerwany potok\n");
     EXPECT_EQ(told.exit_status, 1);
 }
@@ -771,7 +802,7 @@ TEST(DialogueLargestBound, ListsEveryPrimeThroughAPipe)
         }
         previous = value;
     };
-    RunSetup setup{.input = "2147483647\n"};
+    RunSetup setup{.in = input::File{"2147483647\n"}};
     setup.on_output = [&](std::string_view piece) {
         pending.append(piece);
         std::size_t start = 0;

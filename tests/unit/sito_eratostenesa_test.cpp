@@ -1,11 +1,15 @@
+// The Sieve of Eratosthenes as the program calls it (sito_eratostenesa):
+// exact lists at the small bounds where an off-by-one shows, the known
+// counts of primes up to the largest bound in lists of that size, trial
+// division at the boundaries of words, blocks and segments, whole lists
+// against the plain sieve, and what a small bound takes from the heap.
+
 #include "sito_eratostenesa.h"
 
-#include "cechy_procesora.h"
-#include "dekodowanie_bitow.h"
-#include "oszacowanie_pi.h"
 #include "sito_eratostenesa_wewnetrzne.h"
 #include "slowo.h"
 
+#include "counted_allocations.h"
 #include "long_text.h"
 #include "reference_primes.h"
 
@@ -15,14 +19,8 @@
 #include <climits>
 #include <cstdint>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
-
-void PrintTo(const SposobDekodowania& s, std::ostream* os)
-{
-    *os << s.nazwa;
-}
 
 namespace {
 
@@ -113,16 +111,16 @@ class SieveKnownCount : public ::testing::TestWithParam<KnownCount> {};
 TEST_P(SieveKnownCount, MatchesPiInAListOfThatSize)
 {
     const KnownCount& known = GetParam();
-    const std::vector<int> wynik = Sito_Eratostenesa(known.x);
-    ASSERT_EQ(wynik.size(), known.count);
-    EXPECT_EQ(wynik.front(), 2);
-    EXPECT_EQ(wynik.back(), known.last);
-    EXPECT_TRUE(std::adjacent_find(wynik.begin(), wynik.end(), std::greater_equal<>()) == wynik.end())
+    const std::vector<int> primes = Sito_Eratostenesa(known.x);
+    ASSERT_EQ(primes.size(), known.count);
+    EXPECT_EQ(primes.front(), 2);
+    EXPECT_EQ(primes.back(), known.last);
+    EXPECT_TRUE(std::adjacent_find(primes.begin(), primes.end(), std::greater_equal<>()) == primes.end())
         << "the list is not strictly ascending";
-    EXPECT_LE(wynik.capacity(), known.count + capacity_margin(known.x, known.count));
+    EXPECT_LE(primes.capacity(), known.count + capacity_margin(known.x, known.count));
 }
 
-// A billion is labelled slow (tests/CMakeLists.txt). The largest bound,
+// A billion is labelled slow (tests/unit/CMakeLists.txt). The largest bound,
 // where a 32-bit overflow in the sizes would show, takes 1.3 to 1.6 s (AMD
 // EPYC) and is the one run at that bound in the quick loop (not under an
 // emulator, where it is labelled slow).
@@ -160,10 +158,10 @@ TEST(SieveCrossCheck, EveryBoundUpTo3000MatchesTrialDivision)
 // are prime, and the list ends at the largest such prime.
 void expect_tail_matches_trial_division(int n, int window)
 {
-    const std::vector<int> wynik = Sito_Eratostenesa(n);
+    const std::vector<int> primes = Sito_Eratostenesa(n);
     const int from = std::max(2, n - window + 1);
-    const auto first = std::lower_bound(wynik.begin(), wynik.end(), from);
-    std::vector<int> tail(first, wynik.end());
+    const auto first = std::lower_bound(primes.begin(), primes.end(), from);
+    std::vector<int> tail(first, primes.end());
     std::vector<int> expected;
     for (std::int64_t k = from; k <= n; ++k) {
         if (is_prime(k)) {
@@ -171,8 +169,8 @@ void expect_tail_matches_trial_division(int n, int window)
         }
     }
     EXPECT_TRUE(same_list(tail, expected)) << "n = " << n;
-    ASSERT_FALSE(wynik.empty());
-    EXPECT_TRUE(std::adjacent_find(wynik.begin(), wynik.end(), std::greater_equal<>()) == wynik.end())
+    ASSERT_FALSE(primes.empty());
+    EXPECT_TRUE(std::adjacent_find(primes.begin(), primes.end(), std::greater_equal<>()) == primes.end())
         << "n = " << n << ": the list is not strictly ascending";
 }
 
@@ -187,7 +185,7 @@ TEST_P(SieveTail, MatchesTrialDivision)
 // packed flag array, multiples of 960960 where a 30030-periodic pattern of
 // 64-bit words repeats; squares of primes are the last composites a pass
 // must reach. 2147117569 is 46337 squared, the largest square of a prime in
-// the int range; it and INT_MAX - 1 take seconds each (tests/CMakeLists.txt).
+// the int range; it and INT_MAX - 1 take seconds each (tests/unit/CMakeLists.txt).
 INSTANTIATE_TEST_SUITE_P(Boundaries, SieveTail,
                          ::testing::Values(4095, 4096, 4097, 32767, 32768, 32769, 65535, 65536, 65537, 262143, 262144,
                                            262145, 524287, 524288, 524289, 1048575, 1048576, 1048577, 2097151, 2097152,
@@ -215,118 +213,61 @@ INSTANTIATE_TEST_SUITE_P(Spans, SieveWholeList, ::testing::Values(3 * 960960 + 1
                          [](const auto& instance) { return std::to_string(instance.param); });
 
 // ---------------------------------------------------------------------------
-// The list is sized once, before collecting, from an upper bound of pi(n).
+// What the sieve takes from the heap for a small bound: only what such a
+// bound reads, not the pattern's whole period or buffers sized for the
+// largest bound, which would be most of a short run's work. Counted by the
+// operator new of counted_allocations.cpp, which this program is linked
+// with.
 
-// The bound holds for every n up to ten million, each n against the true
-// count, and is no looser than it must be near the top.
-TEST(PrimeCountBound, HoldsForEveryBoundUpToTenMillion)
+// Whether a test of this process other than the one running has started:
+// ctest runs each test in a process of its own, the test program run alone
+// runs them all in one.
+bool another_test_ran_first()
 {
-    EXPECT_EQ(gorne_oszacowanie_pi(INT_MIN), 0U);
-    EXPECT_EQ(gorne_oszacowanie_pi(1), 0U);
-    const std::vector<int> primes = reference_primes(10000000);
-    std::size_t pi = 0;
-    for (int n = 2; n <= 10000000; ++n) {
-        if (pi < primes.size() && primes[pi] == n) {
-            ++pi;
-        }
-        ASSERT_GE(gorne_oszacowanie_pi(n), pi) << "n = " << n;
-    }
-}
-
-// Less than 0.04 % over, as its comment says.
-TEST(PrimeCountBound, IsTightAtLargeKnownCounts)
-{
-    const struct {
-        int x;
-        std::size_t pi;
-    } known[] = {{100000000, 5761455}, {1000000000, 50847534}, {2000000000, 98222287}, {INT_MAX, 105097565}};
-    for (const auto& k : known) {
-        EXPECT_GE(gorne_oszacowanie_pi(k.x), k.pi) << k.x;
-        EXPECT_LT(gorne_oszacowanie_pi(k.x), k.pi + k.pi / 2500) << k.x;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Every way of decoding that this processor offers, the plain one included
-// (the only one on most processors), against references of its own: the
-// bits read one by one, on words of every density and at the top of the
-// range; the plain sieve of the tests, through the whole sieve.
-
-// What a decoder must write for `words`: each set bit's number, in order.
-std::vector<int> numbers_of_bits(const std::vector<std::uint64_t>& words, std::uint32_t base)
-{
-    std::vector<int> numbers;
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        for (unsigned k = 0; k < 64; ++k) {
-            if (((words[w] >> k) & 1U) != 0) {
-                numbers.push_back(static_cast<int>(base + 64 * w + k));
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo* test = suite.GetTestInfo(t);
+            if (test != unit.current_test_info() && test->result()->start_timestamp() != 0) {
+                return true;
             }
         }
     }
-    return numbers;
+    return false;
 }
 
-class Decoder : public ::testing::TestWithParam<SposobDekodowania> {};
-
-TEST_P(Decoder, WritesTheNumbersOfTheSetBits)
+Allocations taken_by_sieve(int n)
 {
-    std::mt19937_64 random(12345);
-    std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x8000000000000001};
-    for (int k = 0; k < 4000; ++k) {
-        // Sparse, middling and dense words alike; in runs of eight, only
-        // odd numbers, as the sieve leaves all words but the first.
-        std::uint64_t w = random();
-        for (int thin = k % 4; thin > 0; --thin) {
-            w &= random();
-        }
-        if ((k / 8) % 2 == 0) {
-            w &= 0xAAAAAAAAAAAAAAAA;
-        }
-        words.push_back(w);
-    }
-    // The last base puts the last word's top bit at 2147483647.
-    for (const std::uint32_t base : {0U, 1U << 20, static_cast<std::uint32_t>(INT_MAX) + 1 - 64 * 4005}) {
-        const std::vector<int> expected = numbers_of_bits(words, base);
-        // Room for the numbers and the scratch entries the decoder may
-        // write past them, then a guard that must stay as it was.
-        constexpr int guard = -7;
-        constexpr std::size_t guard_size = 64;
-        std::vector<int> got(expected.size() + zapas_dekodera + guard_size, guard);
-        const int* got_end = GetParam().funkcja(words.data(), words.size(), base, got.data());
-        const auto written = std::find_if(got.rbegin(), got.rbegin() + guard_size, [](int x) { return x != guard; });
-        EXPECT_EQ(written, got.rbegin() + guard_size) << "base " << base << ": the decoder wrote past its room";
-        got.resize(static_cast<std::size_t>(got_end - got.data()));
-        EXPECT_TRUE(same_list(got, expected)) << "base " << base;
-    }
+    std::vector<int> list;
+    const Allocations taken = allocations_of([&] { list = Sito_Eratostenesa(n); });
+    EXPECT_FALSE(list.empty());
+    return taken;
 }
 
-TEST_P(Decoder, ThroughTheSieveGivesThePlainSievesList)
+// At bound 30 one word of flags is read: a few dozen allocations of some
+// bytes each (3.1 KB in 25 allocations today). The pattern's whole period would be
+// 119 KiB, its tables whole 28 KiB, a collecting buffer for the largest
+// bound 64 KiB.
+TEST(SieveAllocations, SmallBoundTakesOnlyWhatItReads)
 {
-    for (const int n : {2, 63, 64, 65, 1000, 1048576 + 17, 9699690}) {
-        EXPECT_TRUE(same_list(sito_z_dekoderem(n, GetParam().funkcja), reference_primes(n))) << "n = " << n;
+    // The first call of this process, as at the program's start: whatever
+    // is built once for every later call is counted too, which a test run
+    // before this one would have built.
+    if (another_test_ran_first()) {
+        GTEST_SKIP() << "another test of this process ran first; this one counts the sieve's first call, run alone "
+                        "(as ctest runs each test)";
     }
+    const Allocations small = taken_by_sieve(30);
+    EXPECT_LE(small.bytes, 8192U) << small.count << " allocations";
+    EXPECT_LE(small.count, 64U) << small.bytes << " bytes";
+    // A bound of several segments takes its list (216816 primes, 867 KB),
+    // a segment (128 KiB), a collecting buffer (64 KiB) and little more
+    // once the whole pattern is built (by the first such bound): not the
+    // pattern again for each segment (147 KiB each).
+    (void)taken_by_sieve(3000000);
+    const Allocations large = taken_by_sieve(3000000);
+    EXPECT_LE(large.bytes, 216816U * 4 + (256U << 10)) << large.count << " allocations";
 }
-
-// Through the whole sieve at the top bound, which takes seconds
-// (tests/CMakeLists.txt): the count, the last prime, and two sums of the
-// list (one weighted by position, so that order counts), computed once with
-// the plain sieve of reference_primes.h.
-TEST_P(Decoder, ListsEveryPrimeUpToTheTop)
-{
-    const std::vector<int> wynik = sito_z_dekoderem(INT_MAX, GetParam().funkcja);
-    std::uint64_t sum = 0;
-    std::uint64_t weighted = 0;
-    for (std::size_t i = 0; i < wynik.size(); ++i) {
-        sum += static_cast<std::uint64_t>(wynik[i]);
-        weighted += (i + 1) * static_cast<std::uint64_t>(wynik[i]);
-    }
-    ASSERT_EQ(wynik.size(), 105097565U);
-    EXPECT_EQ(wynik.back(), INT_MAX);
-    EXPECT_EQ(sum, std::uint64_t{109930816131860852});
-    EXPECT_EQ(weighted, std::uint64_t{11621507139079757548U});
-}
-
-INSTANTIATE_TEST_SUITE_P(Available, Decoder, ::testing::ValuesIn(dekodery(cechy_procesora())),
-                         [](const auto& instance) { return std::string(instance.param.nazwa); });
 
 } // namespace

@@ -1,3 +1,8 @@
+// Writing the listing (zapis): the numbers as decimal text through blocks
+// of every size, each write whole lines that reach the block, a refused
+// write reported with its reason, and a slow reader of a non-blocking pipe
+// waited for without spinning.
+
 #include "zapis.h"
 
 #include "long_text.h"

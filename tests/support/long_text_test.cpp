@@ -1,3 +1,6 @@
+// The comparisons of long texts and lists (long_text.h): a difference is
+// told in a few lines that say where, never in the megabytes of both.
+
 #include "long_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,9 @@
+// What the processor offers the sieve's ways (cechy_procesora): the
+// decision from what a processor and its system answer, over a table of
+// real processors and systems, and this machine's answers against the
+// compiler's own query. A way the processor cannot run, if chosen, would
+// die of an illegal instruction.
+
 #include "cechy_procesora.h"
 #include "zestawy_instrukcji.h"
 
@@ -34,7 +40,7 @@ constexpr OdpowiedziProcesora zen4{.lisc1_ecx = 0x7ED8320B,
 
 // The same processor under a system that saves the registers of `xcr0`,
 // or that says itself whether it runs AVX-512.
-constexpr OdpowiedziProcesora pod(OdpowiedziProcesora o, std::uint64_t xcr0, std::optional<bool> system = {})
+constexpr OdpowiedziProcesora under(OdpowiedziProcesora o, std::uint64_t xcr0, std::optional<bool> system = {})
 {
     o.xcr0 = xcr0;
     o.avx512_wedlug_systemu = system;
@@ -44,54 +50,54 @@ constexpr OdpowiedziProcesora pod(OdpowiedziProcesora o, std::uint64_t xcr0, std
 // Under a system that has not turned XSAVE on, XCR0 must not be trusted
 // (nor read): it is left as the rest of the machine would have it, so that
 // only the OSXSAVE bit says no.
-constexpr OdpowiedziProcesora bez_osxsave(OdpowiedziProcesora o)
+constexpr OdpowiedziProcesora without_osxsave(OdpowiedziProcesora o)
 {
     o.lisc1_ecx &= ~(1U << 27);
     return o;
 }
 
-struct Maszyna {
+struct Machine {
     const char* name;
-    OdpowiedziProcesora odpowiedzi;
-    CechyProcesora cechy; // what it must be found to offer
+    OdpowiedziProcesora answers;
+    CechyProcesora features; // what it must be found to offer
 };
 
-void PrintTo(const Maszyna& m, std::ostream* os)
+void PrintTo(const Machine& m, std::ostream* os)
 {
     *os << m.name;
 }
 
-class ProcessorFeaturesDecision : public ::testing::TestWithParam<Maszyna> {};
+class ProcessorFeaturesDecision : public ::testing::TestWithParam<Machine> {};
 
 // Each is found to offer what it can run and nothing it cannot, which would
 // die of an illegal instruction.
 TEST_P(ProcessorFeaturesDecision, IsWhatTheMachineRuns)
 {
-    const CechyProcesora c = rozstrzygnij(GetParam().odpowiedzi);
-    const CechyProcesora& oczekiwane = GetParam().cechy;
-    EXPECT_EQ(c.popcnt, oczekiwane.popcnt);
-    EXPECT_EQ(c.avx512f, oczekiwane.avx512f);
-    EXPECT_EQ(c.avx512_vbmi2, oczekiwane.avx512_vbmi2);
+    const CechyProcesora c = rozstrzygnij(GetParam().answers);
+    const CechyProcesora& expected = GetParam().features;
+    EXPECT_EQ(c.popcnt, expected.popcnt);
+    EXPECT_EQ(c.avx512f, expected.avx512f);
+    EXPECT_EQ(c.avx512_vbmi2, expected.avx512_vbmi2);
 }
 
-constexpr CechyProcesora wszystko{.popcnt = true, .avx512f = true, .avx512_vbmi2 = true};
+constexpr CechyProcesora everything{.popcnt = true, .avx512f = true, .avx512_vbmi2 = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, ProcessorFeaturesDecision,
-    ::testing::Values(Maszyna{"Core2", core2, {}}, Maszyna{"Nehalem", nehalem, {.popcnt = true}},
-                      Maszyna{"Haswell", haswell, {.popcnt = true}},
-                      Maszyna{"SkylakeX", skylake_x, {.popcnt = true, .avx512f = true}},
-                      Maszyna{"IceLake", ice_lake, wszystko}, Maszyna{"Zen4", zen4, wszystko},
+    ::testing::Values(Machine{"Core2", core2, {}}, Machine{"Nehalem", nehalem, {.popcnt = true}},
+                      Machine{"Haswell", haswell, {.popcnt = true}},
+                      Machine{"SkylakeX", skylake_x, {.popcnt = true, .avx512f = true}},
+                      Machine{"IceLake", ice_lake, everything}, Machine{"Zen4", zen4, everything},
                       // A system or hypervisor that saves the AVX registers
                       // and not the AVX-512 ones.
-                      Maszyna{"IceLake_AVX512StateNotSaved", pod(ice_lake, 0x7), {.popcnt = true}},
-                      Maszyna{"IceLake_OSXSAVEClear", bez_osxsave(ice_lake), {.popcnt = true}},
+                      Machine{"IceLake_AVX512StateNotSaved", under(ice_lake, 0x7), {.popcnt = true}},
+                      Machine{"IceLake_OSXSAVEClear", without_osxsave(ice_lake), {.popcnt = true}},
                       // macOS saves the AVX-512 registers only from a
                       // thread's first use of them: XCR0 says no until
                       // then, the system says yes.
-                      Maszyna{"IceLake_macOS", pod(ice_lake, 0x7, true), wszystko},
+                      Machine{"IceLake_macOS", under(ice_lake, 0x7, true), everything},
                       // A macOS too old to know AVX-512.
-                      Maszyna{"SkylakeX_macOSWithoutAVX512", pod(skylake_x, 0x7, false), {.popcnt = true}}),
+                      Machine{"SkylakeX_macOSWithoutAVX512", under(skylake_x, 0x7, false), {.popcnt = true}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // What the program asks of the processor itself agrees with what the

@@ -1,5 +1,10 @@
-#include "long_text.h"
+// The patterns of the primes up to 61 (wzorce): the words a pattern pass
+// leaves, against the numbers themselves, at every edge of the patterns'
+// periods, and the same words from sieves on several threads at once.
+
 #include "wzorce.h"
+
+#include "long_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +20,12 @@ namespace {
 // What the patterns must leave in words [od, od + ile): bit k of word w set
 // exactly when 64w + k is above 1 and has no prime factor up to 61 but
 // itself.
-std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
+std::vector<Slowo> expected_words(std::uint64_t first, std::size_t count)
 {
-    std::vector<Slowo> words(ile, 0);
-    for (std::size_t w = 0; w < ile; ++w) {
+    std::vector<Slowo> words(count, 0);
+    for (std::size_t w = 0; w < count; ++w) {
         for (unsigned k = 0; k < 64; ++k) {
-            const std::uint64_t number = (od + w) * 64 + k;
+            const std::uint64_t number = (first + w) * 64 + k;
             bool coprime = number > 1;
             for (const unsigned p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61}) {
                 coprime = coprime && (number % p != 0 || number == p);
@@ -34,8 +39,8 @@ std::vector<Slowo> expected_words(std::uint64_t od, std::size_t ile)
 }
 
 struct Range {
-    std::uint64_t od;
-    std::size_t ile;
+    std::uint64_t first;
+    std::size_t count;
 };
 
 // The pattern pass writes exactly those words and nothing past them: from
@@ -59,11 +64,12 @@ TEST(PatternPass, LeavesTheNumbersWithNoPrimeFactorUpTo61ButItself)
                            {15015 * 3 - 7, 1000},
                            {33554431 - 513, 513}};
     for (const auto& c : cases) {
-        std::vector<Slowo> got(c.ile + 1, sentinel);
-        wpisz_wzorce(got.data(), c.od, c.ile);
-        EXPECT_EQ(got.back(), sentinel) << "written past the end: od " << c.od << ", ile " << c.ile;
+        std::vector<Slowo> got(c.count + 1, sentinel);
+        wpisz_wzorce(got.data(), c.first, c.count);
+        EXPECT_EQ(got.back(), sentinel) << "written past the end: from word " << c.first << ", " << c.count << " words";
         got.pop_back();
-        EXPECT_TRUE(same_list(got, expected_words(c.od, c.ile))) << "od " << c.od << ", ile " << c.ile;
+        EXPECT_TRUE(same_list(got, expected_words(c.first, c.count)))
+            << "from word " << c.first << ", " << c.count << " words";
     }
 }
 
@@ -76,7 +82,7 @@ TEST(PatternPass, SameWordsOnSeveralThreadsAtOnce)
     const Range ranges[] = {{0, 1}, {0, 40}, {0, 300}, {0, 3000}, {0, 9000}, {0, 15014}, {0, 16384}, {15015 * 2, 700}};
     std::vector<std::vector<Slowo>> expected;
     for (const auto& r : ranges) {
-        expected.push_back(expected_words(r.od, r.ile));
+        expected.push_back(expected_words(r.first, r.count));
     }
     constexpr int threads = 4;
     std::atomic<int> waiting{threads};
@@ -91,10 +97,11 @@ TEST(PatternPass, SameWordsOnSeveralThreadsAtOnce)
                 std::this_thread::yield();
             }
             for (std::size_t i = 0; i < std::size(ranges); ++i) {
-                std::vector<Slowo> got(ranges[i].ile);
-                wpisz_wzorce(got.data(), ranges[i].od, ranges[i].ile);
+                std::vector<Slowo> got(ranges[i].count);
+                wpisz_wzorce(got.data(), ranges[i].first, ranges[i].count);
                 if (got != expected[i]) {
-                    faults[t] += " od " + std::to_string(ranges[i].od) + ", ile " + std::to_string(ranges[i].ile) + ";";
+                    faults[t] += " from word " + std::to_string(ranges[i].first) + ", " +
+                                 std::to_string(ranges[i].count) + " words;";
                 }
             }
         });

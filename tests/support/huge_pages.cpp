@@ -1,3 +1,5 @@
+// The probe of huge pages (huge_pages.h).
+
 #include "huge_pages.h"
 
 #include <cstddef>

@@ -31,8 +31,8 @@ Bajt byte_of(const std::string& text, std::size_t at)
 struct Case {
     const char* name;
     std::string input;
-    Stan stan;
-    int wartosc;
+    Stan state;
+    int value;
     std::size_t taken; // bytes taken from the input, the end counting as one
 };
 
@@ -47,9 +47,9 @@ TEST_P(ReadingTheBound, ReadsTheNumberAndLeavesTheRest)
 {
     const Case& c = GetParam();
     std::size_t taken = 0;
-    const OdczytLiczby odczyt = odczytaj_liczbe([&] { return byte_of(c.input, taken++); });
-    EXPECT_EQ(odczyt.stan, c.stan);
-    EXPECT_EQ(odczyt.wartosc, c.wartosc);
+    const OdczytLiczby result = odczytaj_liczbe([&] { return byte_of(c.input, taken++); });
+    EXPECT_EQ(result.stan, c.state);
+    EXPECT_EQ(result.wartosc, c.value);
     EXPECT_EQ(taken, c.taken);
 }
 
@@ -83,9 +83,9 @@ TEST(ReadingTheBoundFailure, UnreadableInputIsAnError)
 {
     for (const std::string before : {"", "  ", "12"}) {
         std::size_t at = 0;
-        const OdczytLiczby odczyt = odczytaj_liczbe(
+        const OdczytLiczby result = odczytaj_liczbe(
             [&]() -> Bajt { return at < before.size() ? byte_of(before, at++) : Bajt{Bajt::Rodzaj::blad_odczytu}; });
-        EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << '"' << before << '"';
+        EXPECT_EQ(result.stan, Stan::blad_odczytu) << '"' << before << '"';
     }
 }
 
@@ -112,19 +112,19 @@ struct Source {
     }
 };
 
-OdczytLiczby read_from(Source& source, RodzajWejscia rodzaj)
+OdczytLiczby read_from(Source& source, RodzajWejscia kind)
 {
     return odczytaj_liczbe(
-        rodzaj, [&](char* to, std::size_t room) { return std::optional(source.read(to, room)); },
+        kind, [&](char* to, std::size_t room) { return std::optional(source.read(to, room)); },
         [&](std::size_t back) {
             source.position -= back;
             return true;
         });
 }
 
-const char* way_name(RodzajWejscia rodzaj)
+const char* way_name(RodzajWejscia kind)
 {
-    switch (rodzaj) {
+    switch (kind) {
     case RodzajWejscia::inne:
         return "pipe";
     case RodzajWejscia::terminal:
@@ -142,12 +142,12 @@ class ReadingTheBoundBuffered : public ::testing::TestWithParam<std::tuple<Case,
 
 TEST_P(ReadingTheBoundBuffered, SameValueAndTheRestLeftAsTheInputAllows)
 {
-    const auto& [c, rodzaj] = GetParam();
-    const bool terminal = rodzaj == RodzajWejscia::terminal;
+    const auto& [c, kind] = GetParam();
+    const bool terminal = kind == RodzajWejscia::terminal;
     Source source{c.input, terminal};
-    const OdczytLiczby odczyt = read_from(source, rodzaj);
-    EXPECT_EQ(odczyt.stan, c.stan);
-    EXPECT_EQ(odczyt.wartosc, c.wartosc);
+    const OdczytLiczby result = read_from(source, kind);
+    EXPECT_EQ(result.stan, c.state);
+    EXPECT_EQ(result.wartosc, c.value);
     const std::size_t taken = std::min(c.taken, c.input.size());
     std::size_t expected = taken;
     if (terminal && taken > 0) {
@@ -171,8 +171,8 @@ TEST(ReadingTheBoundTerminal, TheTypedLineGoesWithTheNumber)
 {
     for (const std::string line : {"7abc\n", "1 000 000\n", "5 echo X\n", "30   \t \n", "\n\n  12\n"}) {
         Source source{line + "next\n", true};
-        const OdczytLiczby odczyt = read_from(source, RodzajWejscia::terminal);
-        EXPECT_EQ(odczyt.stan, Stan::liczba) << line;
+        const OdczytLiczby result = read_from(source, RodzajWejscia::terminal);
+        EXPECT_EQ(result.stan, Stan::liczba) << line;
         EXPECT_EQ(source.data.substr(source.position), "next\n") << line;
     }
 }
@@ -182,9 +182,9 @@ TEST(ReadingTheBoundTerminal, TheTypedLineGoesWithTheNumber)
 TEST(ReadingTheBoundFile, LongInputIsReadInBlocks)
 {
     Source source{std::string(1000000, ' ') + "30\nREST\n"};
-    const OdczytLiczby odczyt = read_from(source, RodzajWejscia::plik);
-    EXPECT_EQ(odczyt.stan, Stan::liczba);
-    EXPECT_EQ(odczyt.wartosc, 30);
+    const OdczytLiczby result = read_from(source, RodzajWejscia::plik);
+    EXPECT_EQ(result.stan, Stan::liczba);
+    EXPECT_EQ(result.wartosc, 30);
     EXPECT_EQ(source.data.substr(source.position), "REST\n");
     EXPECT_LE(source.reads, 20U);
 }
@@ -198,8 +198,8 @@ TEST(ReadingTheBoundFile, CrLfAfterTheNumberAsTheSystemEndsLines)
     const std::string rest = "20\r\n";
     for (const std::string& before : {std::string("10\r"), std::string(65534, ' ') + "10\r"}) {
         Source source{before + "\n" + rest};
-        const OdczytLiczby odczyt = read_from(source, RodzajWejscia::plik);
-        EXPECT_EQ(odczyt.wartosc, 10);
+        const OdczytLiczby result = read_from(source, RodzajWejscia::plik);
+        EXPECT_EQ(result.wartosc, 10);
         EXPECT_EQ(source.data.substr(source.position), cr_lf ? rest : "\n" + rest) << before.size();
     }
 }
@@ -208,11 +208,11 @@ TEST(ReadingTheBoundFile, CrLfAfterTheNumberAsTheSystemEndsLines)
 // whose offset cannot be set back, are failures to read.
 TEST(ReadingTheBoundFailure, BufferedFailuresAreErrors)
 {
-    for (const RodzajWejscia rodzaj : {RodzajWejscia::terminal, RodzajWejscia::plik}) {
+    for (const RodzajWejscia kind : {RodzajWejscia::terminal, RodzajWejscia::plik}) {
         for (const std::string before : {"", "  ", "12"}) {
             bool first = true;
-            const OdczytLiczby odczyt = odczytaj_liczbe(
-                rodzaj,
+            const OdczytLiczby result = odczytaj_liczbe(
+                kind,
                 [&](char* to, std::size_t room) -> std::optional<std::size_t> {
                     if (!first || before.empty()) {
                         return std::nullopt;
@@ -223,14 +223,14 @@ TEST(ReadingTheBoundFailure, BufferedFailuresAreErrors)
                     return n;
                 },
                 [](std::size_t) { return true; });
-            EXPECT_EQ(odczyt.stan, Stan::blad_odczytu) << way_name(rodzaj) << " \"" << before << '"';
+            EXPECT_EQ(result.stan, Stan::blad_odczytu) << way_name(kind) << " \"" << before << '"';
         }
     }
     Source source{"30\nREST\n"};
-    const OdczytLiczby odczyt = odczytaj_liczbe(
+    const OdczytLiczby result = odczytaj_liczbe(
         RodzajWejscia::plik, [&](char* to, std::size_t room) { return std::optional(source.read(to, room)); },
         [](std::size_t) { return false; });
-    EXPECT_EQ(odczyt.stan, Stan::blad_odczytu);
+    EXPECT_EQ(result.stan, Stan::blad_odczytu);
 }
 
 } // namespace
