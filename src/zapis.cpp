@@ -12,7 +12,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -85,8 +85,15 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     // A short listing needs no whole block: at most eleven characters and
     // a line end a number.
     const std::size_t najdluzszy_wiersz = 11 + koniec_wiersza.size();
-    std::vector<char> bufor(std::min(prog, naglowek.size() + liczby.size() * najdluzszy_wiersz) + zapas);
-    char* const poczatek_bufora = bufor.data();
+    // Not cleared: every byte is written before it is read. A block's
+    // pages are asked for in one call rather than one fault each, as the
+    // sieve's list's are.
+    const std::size_t rozmiar_bufora = std::min(prog, naglowek.size() + liczby.size() * najdluzszy_wiersz) + zapas;
+    const std::unique_ptr<char[]> bufor(new char[rozmiar_bufora]);
+    if (rozmiar_bufora >= blok_terminala) {
+        platforma::zajmij_pamiec(bufor.get(), rozmiar_bufora);
+    }
+    char* const poczatek_bufora = bufor.get();
     char* koniec = poczatek_bufora;
     const auto wypisz = [&] {
         const auto ile = static_cast<std::size_t>(koniec - poczatek_bufora);
