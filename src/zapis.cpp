@@ -89,6 +89,7 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     // pages are asked for in one call rather than one fault each, as the
     // sieve's list's are.
     const std::size_t rozmiar_bufora = std::min(prog, naglowek.size() + liczby.size() * najdluzszy_wiersz) + zapas;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): a std::vector or std::array would clear it
     const std::unique_ptr<char[]> bufor(new char[rozmiar_bufora]);
     if (rozmiar_bufora >= blok_terminala) {
         platforma::zajmij_pamiec(bufor.get(), rozmiar_bufora);
@@ -114,7 +115,7 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     std::int64_t baza = poczatek.baza;
     std::size_t dlugosc_gory = poczatek.dlugosc;
     std::size_t dlugosc_wiersza = dlugosc_gory + dlugosc_konca; // one step of `koniec`, not two in a row
-    std::uint64_t gora = 0; // the first eight bytes of the part's text
+    std::uint64_t gora = 0;                                     // the first eight bytes of the part's text
     std::memcpy(&gora, poczatek.cyfry.data(), 8);
     const auto zapisz_liczbe = [&](int liczba) {
         // In 64 bits, where no int wraps into the range: a number below
@@ -148,7 +149,7 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
         for (; do_ktorej - nastepna >= 2; nastepna += 2) {
             const auto reszta = static_cast<std::uint64_t>(nastepna[0] - baza);
             const auto reszta_drugiej = static_cast<std::uint64_t>(nastepna[1] - baza);
-            if ((reszta < 10000) & (reszta_drugiej < 10000)) [[likely]] {
+            if (std::max(reszta, reszta_drugiej) < 10000) [[likely]] {
                 std::memcpy(koniec, &gora, 8);
                 std::memcpy(koniec + dlugosc_gory, (cztery_cyfry.data() + reszta)->data(), 8);
                 std::memcpy(koniec + dlugosc_wiersza, &gora, 8);
