@@ -5,6 +5,7 @@
 
 #include "fail.h"
 
+#include "platforma.h"
 #include "platforma_wewnetrzne.h"
 
 #include <algorithm>
@@ -140,3 +141,11 @@ bool przeczekaj(Kierunek /*kierunek*/, int /*fd*/)
 }
 
 } // namespace platforma::wewnetrzne
+
+namespace platforma {
+
+// The writer asks for its buffer's pages ahead; only a hint, which the
+// system played from memory has no use for.
+void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
+
+} // namespace platforma

@@ -84,6 +84,24 @@ TEST_P(WritingNumbers, MatchesDecimalText)
     EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers)));
 }
 
+// The writer keeps the text above a number's last four digits and writes
+// the numbers within 10000 of it from a table: consecutive primes where
+// that text gains a digit, the largest int, a number below 10000 between
+// large ones (which has no such text), and pairs of which only one is in
+// the range kept.
+TEST_P(WritingNumbers, KeptLeadingTextChangesLengthExactly)
+{
+    const std::vector<std::vector<int>> lists = {
+        {9973, 10007, 99991, 100003, 999983, 1000003, 9999991, 10000019},
+        {99999989, 100000007, 999999937, 1000000007, 2147483629, 2147483647},
+        {19997, 20011, 5, 20021, 10000, 9999, 19999, 20000, 0, 10001},
+        {123459999, 123460000, 123460001, 123449999, 123450000, INT_MAX - 1, INT_MAX, INT_MIN, INT_MIN + 1},
+    };
+    for (const std::vector<int>& numbers : lists) {
+        EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers))) << numbers.front();
+    }
+}
+
 // More than one block of output, so that blocks meet at every possible place.
 TEST_P(WritingNumbers, ManyBlocksMatchDecimalText)
 {
