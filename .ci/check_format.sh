@@ -8,5 +8,6 @@ if [ $# -eq 0 ]; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h')
     set -- "${sources[@]}"
 fi
+[ $# -gt 0 ] || { echo "no sources to check"; exit 1; }
 "${CLANG_FORMAT:-clang-format-14}" --dry-run --Werror "$@"
 echo "$# sources formatted as .clang-format says"

@@ -61,9 +61,12 @@ Outcome run_in(const fs::path& folder, const std::string& command)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, last_lines(output, 8)};
 }
 
+// A tool by its name, or, where it is a command (one with a blank), what
+// that command says of it.
 bool have(const std::string& tool)
 {
-    return run_in("/", "command -v " + tool + " >/dev/null").status == 0;
+    const std::string probe = tool.find(' ') == std::string::npos ? "command -v " + tool : tool;
+    return run_in("/", probe + " >/dev/null 2>&1").status == 0;
 }
 
 // Skips (or, where CI requires the checks, fails) when a tool is missing.
@@ -134,6 +137,9 @@ struct Check {
     const char* name;
     std::string command;
     std::vector<std::string> tools;
+    // What it says, in its last lines, when it fails for the fault planted:
+    // not some other failure. Empty where its reasons are many.
+    std::string fails_saying{};
 };
 
 // This test program: built as every program here is, with no AVX-512 code.
@@ -149,10 +155,13 @@ void PrintTo(const Check& check, std::ostream* os)
     *os << check.name;
 }
 
-const Check readme{"readme", "python3 .ci/check_readme.py", {"python3"}};
-const Check workflow{"workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3"}};
-const Check format{"format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}};
-const Check older{"older", ".ci/check_older_processors.sh " PROCESSOR_PROBE, {"qemu-x86_64"}};
+const Check readme{"readme", "python3 .ci/check_readme.py", {"python3"}, "is not run by .ci/run"};
+const Check workflow{
+    "workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3", "python3 -c 'import yaml'"}};
+const Check format{
+    "format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}, "code should be clang-formatted"};
+const Check older{
+    "older", ".ci/check_older_processors.sh " PROCESSOR_PROBE, {"qemu-x86_64"}, "the older processors lack"};
 const Check no_avx512{"no_avx512", ".ci/check_no_avx512.sh " + this_program(), {"objdump"}};
 
 class CiCheckPasses : public testing::TestWithParam<Check> {};
@@ -199,6 +208,9 @@ TEST_P(CiCheckFails, OnItsPlantedFault)
     EXPECT_NE(outcome.status, 0) << "the check passed with its fault planted:\n" << outcome.output;
     EXPECT_NE(outcome.status, 127) << "the check did not run:\n" << outcome.output;
     EXPECT_EQ(outcome.output.find("Traceback"), std::string::npos) << "the check broke:\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(fault.check.fails_saying), std::string::npos)
+        << "the check failed for another reason than its fault:\n"
+        << outcome.output;
 }
 
 const Fault faults[] = {
