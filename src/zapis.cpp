@@ -20,9 +20,13 @@ namespace {
 constexpr std::size_t dlugosc_konca = 4 + platforma::koniec_wiersza.size();
 static_assert(dlugosc_konca <= 8);
 
+// The line end's first and last characters (the same one where it is one).
+constexpr char pierwszy_znak_konca = platforma::koniec_wiersza.front();
+constexpr char ostatni_znak_konca = platforma::koniec_wiersza.back();
+
 // "0000" to "9999", each with the line end. One whole entry is set a step,
-// which keeps the building within what any compiler evaluates at compile
-// time by default.
+// from constants alone, which keeps the building within what any compiler
+// evaluates at compile time by default (Visual Studio's 100000 steps).
 constexpr std::array<std::array<char, 8>, 10000> cztery_cyfry = [] {
     std::array<std::array<char, 8>, 10000> t{};
     for (std::size_t d = 0; d < t.size(); ++d) {
@@ -30,8 +34,8 @@ constexpr std::array<std::array<char, 8>, 10000> cztery_cyfry = [] {
                    static_cast<char>('0' + d / 100 % 10),
                    static_cast<char>('0' + d / 10 % 10),
                    static_cast<char>('0' + d % 10),
-                   platforma::koniec_wiersza.front(),
-                   platforma::koniec_wiersza.back(),
+                   pierwszy_znak_konca,
+                   ostatni_znak_konca,
                    0,
                    0};
     }
