@@ -333,7 +333,6 @@ long anonymous_huge_pages_kib(long pid)
     std::fclose(rollup);
     return kib;
 }
-#endif
 
 // The largest anonymous mapping of process `pid` at least `kib` in size that
 // is marked for huge pages (VmFlags `hg`, which madvise(MADV_HUGEPAGE) sets
@@ -358,6 +357,7 @@ long largest_mapping_asked_for_huge_pages_kib(long pid, long kib)
     }
     return largest;
 }
+#endif
 
 // The program asks for huge pages for the list, whatever the system then
 // does with the request (always, madvise or never): the list's mapping is
