@@ -235,8 +235,13 @@ TEST_F(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 // From the least memory the program starts in, in steps of 256 KiB: the
 // steps meet each allocation of the program failing in turn. Below some
 // limit the program reports the shortage, from some limit up it lists, and
-// once it lists, every larger limit lists too.
-TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
+// once it lists, every larger limit tried lists too. At 1000000, one piece of
+// the sieve's work; at 12582913, four, shared among threads where the
+// processors allow: a thread that cannot be had leaves its share to the
+// others, and one that ended keeps no memory a later step needs.
+class DialogueMemorySweep : public DialogueMemory, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogueMemorySweep, EveryLimitListsAllOrReportsTheShortage)
 {
     constexpr rlim_t step = 256U << 10;
     rlim_t start = step;
@@ -248,24 +253,31 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
         start += step;
         ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
     }
+    // On to 9 MiB past the first limit that lists: more than the stack a
+    // thread has by the C library's default (8 MiB, the stack limit), which
+    // stays reserved after the thread ends.
+    constexpr int listings_to_see = 36;
     bool shortage_seen = false;
-    bool listed = false;
-    for (rlim_t limit = start; limit <= start + 32 * step; limit += step) {
+    int listings = 0;
+    for (rlim_t limit = start; listings < listings_to_see; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
-        const bool listed_here = expect_all_or_shortage(1000000, limit, false);
+        ASSERT_LT(limit, start + (rlim_t{1} << 30)) << "the program lists under none of the limits tried";
+        const bool listed_here = expect_all_or_shortage(GetParam(), limit, false);
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         if (listed_here) {
-            listed = true;
+            ++listings;
         } else {
-            EXPECT_FALSE(listed) << "a shortage under more memory than a limit that listed";
+            ASSERT_EQ(listings, 0) << "a shortage under more memory than a limit that listed";
             shortage_seen = true;
         }
     }
     EXPECT_TRUE(shortage_seen) << "the program lists under the least memory it starts in";
-    EXPECT_TRUE(listed) << "the program lists under none of the limits tried above the least it starts in";
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, DialogueMemorySweep, ::testing::Values(1000000, 12582913),
+                         [](const auto& instance) { return std::to_string(instance.param); });
 
 // The program runs in the stack a plain program needs: 16 KiB, from the
 // smallest listing to one of many segments.
