@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -346,35 +348,35 @@ long anonymous_huge_pages_kib(long pid)
     return kib;
 }
 
-// The largest anonymous mapping of process `pid` at least `kib` in size that
-// is marked for huge pages (VmFlags `hg`, which madvise(MADV_HUGEPAGE) sets
-// whatever the system's setting), in KiB; 0 where there is none, -1 where
-// the process cannot be read.
-long largest_mapping_asked_for_huge_pages_kib(long pid, long kib)
+// The sizes in KiB of the mappings of process `pid` that are marked for huge
+// pages (VmFlags `hg`, which madvise(MADV_HUGEPAGE) sets whatever the
+// system's setting); nothing where the process cannot be read.
+std::optional<std::vector<long>> mappings_asked_for_huge_pages_kib(long pid)
 {
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
     if (!smaps) {
-        return -1;
+        return std::nullopt;
     }
-    long largest = 0;
+    std::vector<long> sizes;
     long size = 0;
     for (std::string line; std::getline(smaps, line);) {
         long value = 0;
         if (std::sscanf(line.c_str(), "Size: %ld kB", &value) == 1) {
             size = value;
-        } else if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos && size >= kib &&
-                   size > largest) {
-            largest = size;
+        } else if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos) {
+            sizes.push_back(size);
         }
     }
-    return largest;
+    return sizes;
 }
 #endif
 
-// The program asks for huge pages for the list, whatever the system then
-// does with the request (always, madvise or never): the list's mapping is
-// marked for them once the listing has begun.
-TEST(DialogueHugePages, ListIsAskedForThemWhateverTheSetting)
+// The program asks for huge pages for the list and for the writer's buffer
+// of a block, whatever the system then does with the request (always,
+// madvise or never): once the listing has begun, the list's mapping is
+// marked for them, all of it but its ends, and a mapping of one huge page,
+// the buffer's.
+TEST(DialogueHugePages, ListAndBufferAreAskedForThemWhateverTheSetting)
 {
 #if defined(__linux__)
     if (::access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) {
@@ -382,20 +384,24 @@ TEST(DialogueHugePages, ListIsAskedForThemWhateverTheSetting)
     }
     constexpr int bound = 100000000;
     constexpr long list_kib = 5761455L * 4 / 1024;
-    long marked_kib = -2;
+    bool read = false;
+    std::optional<std::vector<long>> marked;
     const RunResult r =
         run_sito({.in = input::File{std::to_string(bound) + "\n"}, .on_output = [&](std::string_view piece) {
                       // The program waits on the full pipe while this reads.
-                      if (marked_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
+                      if (!read && piece.find("Znalieziono") != std::string_view::npos) {
+                          read = true;
                           const long pid = child_running_sito();
-                          marked_kib = pid < 0 ? -3 : largest_mapping_asked_for_huge_pages_kib(pid, list_kib - 4096);
+                          marked = pid < 0 ? std::nullopt : mappings_asked_for_huge_pages_kib(pid);
                       }
                   }});
     EXPECT_EQ(r.exit_status, 0);
-    ASSERT_NE(marked_kib, -2) << "the listing never began";
-    ASSERT_NE(marked_kib, -3) << "the program's process was not found";
-    EXPECT_GE(marked_kib, list_kib - 4096)
+    ASSERT_TRUE(read) << "the listing never began";
+    ASSERT_TRUE(marked.has_value()) << "the program's process was not found";
+    EXPECT_TRUE(std::any_of(marked->begin(), marked->end(), [](long kib) { return kib >= list_kib - 4096; }))
         << "no mapping of the list's size (" << list_kib << " KiB) was asked for huge pages";
+    EXPECT_TRUE(std::any_of(marked->begin(), marked->end(), [](long kib) { return kib == 2048; }))
+        << "the writer's buffer was not asked for a huge page";
 #else
     GTEST_SKIP() << "only Linux tells what a process asked of its memory";
 #endif
