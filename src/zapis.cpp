@@ -30,7 +30,7 @@ struct ZwrotBufora {
     std::size_t wyrownanie;
     void operator()(char* p) const { ::operator delete[](p, std::align_val_t{wyrownanie}); }
 };
-using Bufor = std::unique_ptr<char[], ZwrotBufora>;
+using Bufor = std::unique_ptr<char, ZwrotBufora>;
 
 // At least `rozmiar` bytes, not cleared; those of a block in a huge page of
 // their own where the system gives them, all of them asked for in one call
