@@ -97,8 +97,11 @@ struct Wspolne {
 class Sitarz {
 public:
     Sitarz(Wspolne& w, const std::vector<std::uint32_t>& male, const std::vector<std::uint32_t>& duze)
-        : w_(w), male_(male), duze_(duze), a_(w.slowa_kawalka)
+        : w_(w), male_(male), duze_(duze), a_(new Slowo[w.slowa_kawalka])
     {
+        // Not cleared: the pattern pass writes every word before it is
+        // read. Its pages in one call rather than a fault each.
+        platforma::zajmij_pamiec(a_.get(), w.slowa_kawalka * sizeof(Slowo));
     }
 
     // Does pracuj() on a thread of its own, where `uruchom` can start one.
@@ -145,7 +148,7 @@ private:
         for (std::size_t s = 0; s < ile; s += slowa_segmentu) {
             const std::size_t ile_s = std::min(slowa_segmentu, ile - s);
             const std::uint64_t od_s = od + s;
-            Slowo* const segment = a_.data() + s;
+            Slowo* const segment = a_.get() + s;
             wpisz_wzorce(segment, od_s, ile_s);
             for (std::size_t b = 0; b < ile_s; b += slowa_bloku) {
                 const std::size_t koniec_bloku = std::min(ile_s, b + slowa_bloku);
@@ -166,14 +169,14 @@ private:
                 krok.bajty != 0) {
                 platforma::zajmij_pamiec(w.lista + krok.od, krok.bajty);
             }
-            zbierz(a_.data() + s, std::min(slowa_segmentu, ile - s), od + s, w.wynik, w.dekoder, w.bufor.data());
+            zbierz(a_.get() + s, std::min(slowa_segmentu, ile - s), od + s, w.wynik, w.dekoder, w.bufor.data());
         }
     }
 
     Wspolne& w_;
     MalePierwsze male_;
     DuzePierwsze duze_;
-    std::vector<Slowo> a_;
+    std::unique_ptr<Slowo[]> a_; // NOLINT(cppcoreguidelines-avoid-c-arrays): a std::vector would clear it
     // The number the sieving primes' places stand at.
     std::uint64_t dalej_ = 0;
     // Last, so that it is waited for before the rest goes.
@@ -221,12 +224,18 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
     const std::vector<std::uint32_t> male(pierwsze.begin(), pierwsza_duza);
     const std::vector<std::uint32_t> duze(pierwsza_duza, pierwsze.end());
 
-    // Several threads only where there are pieces for them; one thread
-    // goes a segment at a time, its primes collected while the segment is
-    // still in the second-level cache.
-    const std::size_t slowa_wielu = std::max<std::size_t>(podzial.segmenty, 1) * slowa_segmentu;
-    const auto watki = static_cast<unsigned>(
-        std::min<std::uint64_t>(std::max(podzial.watki, 1U), (liczba_slow + slowa_wielu - 1) / slowa_wielu));
+    // A thread only for every podzial.najmniej segments (starting one costs
+    // about what sieving a few does), each taking pieces of up to
+    // podzial.segmenty segments, smaller where that would leave a thread
+    // fewer than four: a small bound's few would be shared unevenly. One
+    // thread goes a segment at a time, its primes collected while the
+    // segment is still in the second-level cache.
+    const std::uint64_t segmenty = (liczba_slow + slowa_segmentu - 1) / slowa_segmentu;
+    const auto watki = static_cast<unsigned>(std::clamp<std::uint64_t>(
+        segmenty / std::max<std::size_t>(podzial.najmniej, 1), 1, std::max(podzial.watki, 1U)));
+    const std::size_t slowa_wielu = std::clamp<std::uint64_t>(segmenty / (std::uint64_t{4} * watki), 1,
+                                                              std::max<std::size_t>(podzial.segmenty, 1)) *
+                                    slowa_segmentu;
     const std::size_t slowa_kawalka = std::min<std::uint64_t>(watki > 1 ? slowa_wielu : slowa_segmentu, liczba_slow);
 
     // Sized once from a bound on the count, so the list never reallocates;

@@ -40,8 +40,12 @@ struct Podzial {
     // Threads in all, the calling one included; no more are used than
     // there are pieces of work.
     unsigned watki = 1;
-    // Segments a thread takes at a time, where there are several threads.
+    // Segments a thread takes at a time, at most, where there are several.
     std::size_t segmenty = segmenty_kawalka;
+    // Segments there must be for each thread: fewer leave less work than
+    // starting a thread costs. Measured: two threads took 1.14 of one's
+    // time at 5000000 (5 segments), 0.79 at 10^8 (AMD EPYC).
+    std::size_t najmniej = 8;
     // How each thread beyond the calling one is started. One that cannot
     // be leaves its share to the others: never a failure.
     UruchomWatek uruchom = uruchom_watek;

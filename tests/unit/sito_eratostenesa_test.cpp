@@ -249,7 +249,7 @@ std::vector<int> shared_sieve(int n, unsigned threads, std::size_t segments, int
     threads_asked_for = 0;
     start_allowed = starts_allowed;
     return sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()),
-                            {.watki = threads, .segmenty = segments, .uruchom = counted_start});
+                            {.watki = threads, .segmenty = segments, .najmniej = 1, .uruchom = counted_start});
 }
 
 class SieveShared : public ::testing::TestWithParam<Sharing> {};
@@ -278,11 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // One thread is the calling one: none is started, and the list is exact.
+// Nor is one started for fewer segments than each thread must have.
 TEST(SieveShared, OneThreadStartsNone)
 {
     constexpr int n = 9699690;
-    EXPECT_TRUE(same_list(shared_sieve(n, 1, 1), reference_primes(n)));
+    const std::vector<int> expected = reference_primes(n);
+    EXPECT_TRUE(same_list(shared_sieve(n, 1, 1), expected));
     EXPECT_EQ(threads_asked_for, 0);
+    threads_asked_for = 0;
+    EXPECT_TRUE(same_list(sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()),
+                                           {.watki = 2, .najmniej = 10, .uruchom = counted_start}),
+                          expected));
+    EXPECT_EQ(threads_asked_for, 0) << "a thread for 10 segments where each must have 10";
 }
 
 // A thread that cannot be started leaves its share to the others, the
