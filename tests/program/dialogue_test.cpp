@@ -238,7 +238,7 @@ TEST_F(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 // steps meet each allocation of the program failing in turn. Below some
 // limit the program reports the shortage, from some limit up it lists, and
 // once it lists, every larger limit tried lists too. At 1000000, one piece of
-// the sieve's work; at 12582913, four, shared among threads where the
+// the sieve's work; at 33554433, nine, shared among threads where the
 // processors allow: a thread that cannot be had leaves its share to the
 // others, and one that ended keeps no memory a later step needs.
 class DialogueMemorySweep : public DialogueMemory, public ::testing::WithParamInterface<int> {};
@@ -278,7 +278,7 @@ TEST_P(DialogueMemorySweep, EveryLimitListsAllOrReportsTheShortage)
     EXPECT_TRUE(shortage_seen) << "the program lists under the least memory it starts in";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, DialogueMemorySweep, ::testing::Values(1000000, 12582913),
+INSTANTIATE_TEST_SUITE_P(Bounds, DialogueMemorySweep, ::testing::Values(1000000, 33554433),
                          [](const auto& instance) { return std::to_string(instance.param); });
 
 // The program runs in the stack a plain program needs: 16 KiB, from the
