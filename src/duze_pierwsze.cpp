@@ -64,7 +64,21 @@ constexpr std::array<std::uint8_t, obwod_kola> do_kola = [] {
 
 } // namespace
 
-DuzePierwsze::DuzePierwsze(std::vector<std::uint32_t> pierwsze) : czekajace_(std::move(pierwsze)) {}
+DuzePierwsze::DuzePierwsze(std::vector<std::uint32_t> pierwsze) : czekajace_(std::move(pierwsze))
+{
+    // The lists' room is taken now, by the thread that makes them, so that
+    // sieving takes no memory: on a thread of its own the first allocation
+    // may make the C library set up an arena for it. The primes spread over
+    // the places unevenly (at the top bound the fullest list holds 257, 2.7
+    // times an even share); four times an even share, and some, is room to
+    // spare.
+    // A bound with none takes nothing.
+    const std::size_t miejsce = 4 * czekajace_.size() / miejsca_kola + 16;
+    for (std::size_t m = 0; m < miejsca_kola && !czekajace_.empty(); ++m) {
+        listy_.at(m).reserve(miejsce);
+        nowe_listy_.at(m).reserve(miejsce);
+    }
+}
 
 void DuzePierwsze::przejdz_do(std::uint64_t poczatek)
 {

@@ -73,13 +73,15 @@ std::optional<bool> avx512_wedlug_systemu();
 unsigned liczba_procesorow();
 
 // A thread of the program's own, started with a small stack (the work given
-// to one needs little), and waited for when it goes out of scope.
+// to one needs little) that is given back when the thread has ended, and
+// waited for when it goes out of scope.
 class Watek {
 public:
     using Praca = void (*)(void*);
 
-    // Room for the frames of the work given to a thread, with a wide margin.
-    static constexpr std::size_t stos = std::size_t{256} << 10;
+    // Room for the frames of the work given to a thread, with a wide margin:
+    // enough for ThreadSanitizer's own too (900 KiB).
+    static constexpr std::size_t stos = std::size_t{1} << 20;
 
     Watek() = default;
     Watek(const Watek&) = delete;
@@ -96,6 +98,7 @@ public:
 private:
     Praca praca_ = nullptr;
     void* dane_ = nullptr;
+    void* stos_ = nullptr; // where the system takes the program's own
     std::uintptr_t uchwyt_ = 0;
     bool dziala_ = false;
 };

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -25,8 +26,10 @@
 #include <sys/sysctl.h>
 #endif
 #ifdef __FreeBSD__
-#include <sys/cpuset.h>
+// cpuset.h needs param.h first.
 #include <sys/param.h>
+
+#include <sys/cpuset.h>
 #endif
 
 // Linux has taken this advice since 5.14; older C library headers lack the
@@ -185,24 +188,33 @@ bool Watek::uruchom(Praca praca, void* dane)
     if (dziala_) {
         return false;
     }
-    pthread_attr_t cechy;
-    if (::pthread_attr_init(&cechy) != 0) {
-        return false;
-    }
-    // The C library's default is the process's stack limit (often 8 MiB)
-    // of address space, kept after the thread ends; a smaller one is not a
-    // limit on memory the program may reach. Below the system's least, the
-    // least.
+    // The stack is the program's own, given back when the thread has been
+    // joined: the C library's default is the process's stack limit (often
+    // 8 MiB) of address space, and one it makes it keeps for later threads,
+    // memory the program could not reach under a limit on it. Whole pages,
+    // as macOS asks; no less than the system's least.
+    const long strona = ::sysconf(_SC_PAGESIZE);
+    const std::size_t wyrownanie = strona > 0 ? static_cast<std::size_t>(strona) : std::size_t{4096};
     std::size_t rozmiar = stos;
 #ifdef PTHREAD_STACK_MIN
     rozmiar = std::max<std::size_t>(rozmiar, PTHREAD_STACK_MIN);
 #endif
+    rozmiar = (rozmiar + wyrownanie - 1) / wyrownanie * wyrownanie;
+    void* pamiec = nullptr;
+    if (::posix_memalign(&pamiec, wyrownanie, rozmiar) != 0) {
+        return false;
+    }
+    pthread_attr_t cechy;
+    if (::pthread_attr_init(&cechy) != 0) {
+        std::free(pamiec); // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+        return false;
+    }
     praca_ = praca;
     dane_ = dane;
     pthread_t watek{};
     // The thread reads its work from this object, which stays where it is
     // until it has joined the thread.
-    const bool uruchomiony = ::pthread_attr_setstacksize(&cechy, rozmiar) == 0 &&
+    const bool uruchomiony = ::pthread_attr_setstack(&cechy, pamiec, rozmiar) == 0 &&
                              ::pthread_create(
                                  &watek, &cechy,
                                  [](void* w) -> void* {
@@ -212,11 +224,14 @@ bool Watek::uruchom(Praca praca, void* dane)
                                  },
                                  this) == 0;
     (void)::pthread_attr_destroy(&cechy);
-    if (uruchomiony) {
-        std::memcpy(&uchwyt_, &watek, sizeof watek);
-        dziala_ = true;
+    if (!uruchomiony) {
+        std::free(pamiec); // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+        return false;
     }
-    return uruchomiony;
+    std::memcpy(&uchwyt_, &watek, sizeof watek);
+    stos_ = pamiec;
+    dziala_ = true;
+    return true;
 }
 
 Watek::~Watek()
@@ -225,6 +240,7 @@ Watek::~Watek()
         pthread_t watek{};
         std::memcpy(&watek, &uchwyt_, sizeof watek);
         (void)::pthread_join(watek, nullptr);
+        std::free(stos_); // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
     }
 }
 

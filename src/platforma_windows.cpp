@@ -256,14 +256,18 @@ bool Watek::uruchom(Praca praca, void* dane)
     // stack size is a reservation, not the default 1 MiB. The thread reads
     // its work from this object, which stays where it is until it has
     // joined the thread.
-    uchwyt_ = ::_beginthreadex(
-        nullptr, static_cast<unsigned>(stos),
-        [](void* w) -> unsigned {
+    // Named, with the start's calling convention, which 32-bit x86 tells
+    // apart and no lambda converts to there.
+    struct Start {
+        static unsigned __stdcall wykonaj(void* w)
+        {
             const auto* const ten = static_cast<const Watek*>(w);
             ten->praca_(ten->dane_);
             return 0;
-        },
-        this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        }
+    };
+    uchwyt_ = ::_beginthreadex(nullptr, static_cast<unsigned>(stos), &Start::wykonaj, this,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     dziala_ = uchwyt_ != 0;
     return dziala_;
 }

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,9 +107,9 @@ public:
     }
 
     // Does pracuj() on a thread of its own, where `uruchom` can start one.
-    void uruchom(UruchomWatek uruchom)
+    bool uruchom(UruchomWatek uruchom)
     {
-        (void)uruchom(
+        return uruchom(
             watek_, [](void* sitarz) { static_cast<Sitarz*>(sitarz)->pracuj(); }, this);
     }
 
@@ -236,7 +238,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
     const std::size_t slowa_wielu = std::clamp<std::uint64_t>(segmenty / (std::uint64_t{4} * watki), 1,
                                                               std::max<std::size_t>(podzial.segmenty, 1)) *
                                     slowa_segmentu;
-    const std::size_t slowa_kawalka = std::min<std::uint64_t>(watki > 1 ? slowa_wielu : slowa_segmentu, liczba_slow);
+    const auto kawalki_po = [&](std::size_t slowa) { return std::pair{slowa, (liczba_slow + slowa - 1) / slowa}; };
 
     // Sized once from a bound on the count, so the list never reallocates;
     // in huge pages where the system offers them, and those asked for a
@@ -248,20 +250,21 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
 
     // Everything is taken before the first segment, on the heap: the
     // program runs in a small stack, and a shortage of memory shows before
-    // any of the listing is written. What the further threads need is
-    // taken only where it can be had; those it cannot be had for are not
-    // started.
+    // any of the listing is written. What several threads need, the
+    // calling one's larger flags included, is taken only where it can be
+    // had: with less than two threads' worth, one thread goes as it would
+    // alone, and those it cannot be had for beyond two are not started.
+    const auto [slowa_kawalka, kawalki] = kawalki_po(std::min<std::uint64_t>(slowa_wielu, liczba_slow));
     Wspolne w{.liczba_flag = liczba_flag,
               .liczba_slow = liczba_slow,
               .slowa_kawalka = slowa_kawalka,
-              .kawalki = (liczba_slow + slowa_kawalka - 1) / slowa_kawalka,
+              .kawalki = kawalki,
               .dekoder = dekoder,
               .wynik = wynik,
               .lista = lista,
               .bufor = std::vector<int>(miejsca_zbierania(liczba_slow))};
     std::vector<std::unique_ptr<Sitarz>> sitarze;
     sitarze.reserve(watki);
-    sitarze.push_back(std::make_unique<Sitarz>(w, male, duze));
     if (watki > 1) {
         const BezObslugiBraku bez_obslugi;
         try {
@@ -271,9 +274,26 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
         } catch (const std::bad_alloc&) {
             // Fewer threads, then.
         }
+        if (sitarze.size() < 2) {
+            sitarze.clear();
+        }
+    }
+    if (sitarze.empty()) {
+        std::tie(w.slowa_kawalka, w.kawalki) = kawalki_po(std::min<std::uint64_t>(slowa_segmentu, liczba_slow));
+        sitarze.push_back(std::make_unique<Sitarz>(w, male, duze));
+    }
+    if (sitarze.size() > 1) {
+        // What they share is built before they start, so that the other
+        // threads take no memory: a thread's first allocation may make the C
+        // library set up an arena for it, and a shortage there would end the
+        // program.
+        zbuduj_wzorce();
     }
     for (std::size_t t = 1; t < sitarze.size(); ++t) {
-        sitarze[t]->uruchom(podzial.uruchom);
+        if (!sitarze[t]->uruchom(podzial.uruchom)) {
+            // Its memory goes back at once, for the listing.
+            sitarze[t].reset();
+        }
     }
     sitarze.front()->pracuj();
     // Every thread has ended, each Sitarz waiting for its own, before the

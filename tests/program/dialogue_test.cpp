@@ -27,6 +27,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -240,8 +241,42 @@ TEST_F(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 // once it lists, every larger limit tried lists too. At 1000000, one piece of
 // the sieve's work; at 33554433, nine, shared among threads where the
 // processors allow: a thread that cannot be had leaves its share to the
-// others, and one that ended keeps no memory a later step needs.
+// others, so that no limit gives the shortage where the program held to one
+// processor lists with a step less, and one that ended keeps no memory a
+// later step needs.
 class DialogueMemorySweep : public DialogueMemory, public ::testing::WithParamInterface<int> {};
+
+// Whether the program lists `bound` under `limit` when held to one
+// processor, as `taskset -c 0` holds it: its sieve then runs on one thread.
+// Nothing where the system cannot hold it so (only Linux is asked here).
+std::optional<bool> lists_on_one_processor(int bound, rlim_t limit)
+{
+#if defined(__linux__)
+    // The child takes the affinity of the thread that starts it.
+    cpu_set_t was;
+    if (::sched_getaffinity(0, sizeof was, &was) != 0 || CPU_COUNT(&was) < 2) {
+        return std::nullopt;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &was)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) {
+        return std::nullopt;
+    }
+    const RunResult r = run_sito({.in = input::File{std::to_string(bound) + "\n"}, .address_space_limit = limit});
+    (void)::sched_setaffinity(0, sizeof was, &was);
+    return r.exit_status == 0;
+#else
+    (void)bound;
+    (void)limit;
+    return std::nullopt;
+#endif
+}
 
 TEST_P(DialogueMemorySweep, EveryLimitListsAllOrReportsTheShortage)
 {
@@ -272,6 +307,12 @@ TEST_P(DialogueMemorySweep, EveryLimitListsAllOrReportsTheShortage)
             ++listings;
         } else {
             ASSERT_EQ(listings, 0) << "a shortage under more memory than a limit that listed";
+            // Threads that cannot be had leave their share to the calling
+            // one: never a shortage where one thread lists with a step less.
+            // (A second thread's sieving primes leave the heap up to 64 KiB
+            // higher after it ends, measured at 33554433: within a step.)
+            ASSERT_NE(lists_on_one_processor(GetParam(), limit - step), std::optional<bool>{true})
+                << "a shortage where the program held to one processor lists with 256 KiB less";
             shortage_seen = true;
         }
     }

@@ -138,9 +138,8 @@ TEST(Watek, RunsTheWorkOnASmallStackAndIsWaitedFor)
     EXPECT_TRUE(work.done) << "the thread was not waited for";
     EXPECT_NE(work.ran_on, std::this_thread::get_id());
 #if defined(__linux__)
-    // A sanitizer may add room of its own (ThreadSanitizer: 900 KiB).
     EXPECT_GE(work.stack, platforma::Watek::stos);
-    EXPECT_LE(work.stack, std::size_t{1} << 20);
+    EXPECT_LE(work.stack, 2 * platforma::Watek::stos);
 #endif
 }
 

@@ -234,19 +234,23 @@ void PrintTo(const Sharing& s, std::ostream* os)
     *os << s.threads << " threads up to " << s.n;
 }
 
-// How many threads the sieve asked for beyond the calling one; each is
-// started where `start_allowed` says so.
+// How many threads the sieve asked for beyond the calling one, and how many
+// of them started; each is started where `start_allowed` says so.
 std::atomic<int> threads_asked_for{0};
+std::atomic<int> threads_started{0};
 std::atomic<int> start_allowed{INT_MAX};
 
 bool counted_start(platforma::Watek& watek, platforma::Watek::Praca praca, void* dane)
 {
-    return threads_asked_for.fetch_add(1) < start_allowed.load() && uruchom_watek(watek, praca, dane);
+    const bool started = threads_asked_for.fetch_add(1) < start_allowed.load() && uruchom_watek(watek, praca, dane);
+    threads_started += started ? 1 : 0;
+    return started;
 }
 
 std::vector<int> shared_sieve(int n, unsigned threads, std::size_t segments, int starts_allowed = INT_MAX)
 {
     threads_asked_for = 0;
+    threads_started = 0;
     start_allowed = starts_allowed;
     return sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()),
                             {.watki = threads, .segmenty = segments, .najmniej = 1, .uruchom = counted_start});
@@ -260,13 +264,15 @@ TEST_P(SieveShared, EqualsThePlainSieve)
     EXPECT_TRUE(same_list(shared_sieve(s.n, s.threads, 1), reference_primes(s.n)));
     const auto pieces = static_cast<int>((static_cast<std::uint64_t>(s.n) + 1048576) / 1048576);
     EXPECT_EQ(threads_asked_for, static_cast<int>(std::min<unsigned>(s.threads, pieces)) - 1);
+    EXPECT_EQ(threads_started, threads_asked_for) << "threads that could not be started: the list is one thread's";
 }
 
 // 2097152 is the second piece's end; 3145721 and 3145739 the primes on
 // either side of the third's (3145728); 2093809 = 1447 squared lies in the
 // second piece, before a thread starts the third, and 2105401 = 1451 squared
-// just inside the third; 9699690 runs over ten pieces; 3 threads for 2 or 3
-// pieces, 8 for 10, are more than there are for some of them.
+// just inside the third; 9699690 runs over ten pieces; 2 threads for
+// 1048575 (one piece), 3 for 3145739 (four) and 8 for 9699690 (ten) are
+// more than there are pieces for some of them.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, SieveShared,
     ::testing::Values(Sharing{2, 1048575}, Sharing{2, 1048576}, Sharing{2, 2097151}, Sharing{2, 2097152},
@@ -292,6 +298,15 @@ TEST(SieveShared, OneThreadStartsNone)
     EXPECT_EQ(threads_asked_for, 0) << "a thread for 10 segments where each must have 10";
 }
 
+// Pieces of four segments as the program takes them, the last one a word:
+// 33554433 is 32 segments and a word, nine pieces.
+TEST(SieveShared, PiecesOfSeveralSegmentsWithAShortLastOne)
+{
+    constexpr int n = 33554433;
+    EXPECT_TRUE(same_list(shared_sieve(n, 2, segmenty_kawalka), reference_primes(n)));
+    EXPECT_EQ(threads_started, 1);
+}
+
 // A thread that cannot be started leaves its share to the others, the
 // calling thread at least: never a failure, and the same list.
 TEST(SieveShared, ThreadsThatCannotBeStartedLeaveTheirShare)
@@ -302,6 +317,7 @@ TEST(SieveShared, ThreadsThatCannotBeStartedLeaveTheirShare)
         SCOPED_TRACE(std::to_string(starts) + " of 3 threads started");
         EXPECT_TRUE(same_list(shared_sieve(n, 4, 1, starts), expected));
         EXPECT_EQ(threads_asked_for, 3);
+        EXPECT_EQ(threads_started, starts);
     }
 }
 
@@ -320,7 +336,7 @@ TEST(SieveShared, LargestBoundAsOnOneThread)
     };
     const std::uint64_t one_thread = hash(shared_sieve(INT_MAX, 1, segmenty_kawalka));
     const std::vector<int> primes = shared_sieve(INT_MAX, 2, segmenty_kawalka);
-    EXPECT_EQ(threads_asked_for, 1);
+    EXPECT_EQ(threads_started, 1);
     ASSERT_EQ(primes.size(), 105097565U);
     EXPECT_EQ(primes.back(), INT_MAX);
     EXPECT_EQ(hash(primes), one_thread);
