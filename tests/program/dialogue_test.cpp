@@ -4,6 +4,7 @@
 #include "dialogue_cases.h"
 #include "huge_pages.h"
 #include "long_text.h"
+#include "one_processor.h"
 #include "reference_primes.h"
 #include "run_sito.h"
 
@@ -257,14 +258,7 @@ std::optional<bool> lists_on_one_processor(int bound, rlim_t limit)
     if (::sched_getaffinity(0, sizeof was, &was) != 0 || CPU_COUNT(&was) < 2) {
         return std::nullopt;
     }
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &was)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    }
+    const cpu_set_t one = first_processor_of(was);
     if (::sched_setaffinity(0, sizeof one, &one) != 0) {
         return std::nullopt;
     }

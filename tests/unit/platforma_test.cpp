@@ -8,6 +8,7 @@
 #include "platforma_wewnetrzne.h"
 
 #include "huge_pages.h"
+#include "one_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -158,14 +159,7 @@ TEST(LiczbaProcesorow, IsWhatTheAffinityAllows)
     EXPECT_GE(platforma::liczba_procesorow(), 2U);
     unsigned held_to_one = 0;
     std::thread([&] {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        }
+        const cpu_set_t one = first_processor_of(allowed);
         if (::sched_setaffinity(0, sizeof one, &one) == 0) {
             held_to_one = platforma::liczba_procesorow();
         }
