@@ -14,6 +14,9 @@
 //                first write to a page even so): the least the list's first
 //                touch costs (writing the primes is the sieve's own work)
 //   format       the listing formatted and written to /dev/null
+//   format-warm  the same a second time in the process, the writer's buffer
+//                in memory already written once: formatting without the
+//                buffer's first touch
 //   copy         the listing's bytes, ready in memory, copied into a 1 MiB
 //                buffer a block at a time: the least formatting costs
 //   pipe         the listing formatted and written through a pipe to `cat`
@@ -108,7 +111,8 @@ void check(bool ok, const char* what)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fputs("usage: phases sieve|sieve-warm|peer-warm|touch|format|copy|pipe|pipe-only BOUND\n", stderr);
+        std::fputs("usage: phases sieve|sieve-warm|peer-warm|touch|format|format-warm|copy|pipe|pipe-only BOUND\n",
+                   stderr);
         return 2;
     }
     const std::string mode = argv[1];
@@ -153,12 +157,20 @@ int main(int argc, char** argv)
         }
         took = since(start);
         handled = count;
-    } else if (mode == "format" || mode == "pipe") {
+    } else if (mode == "format" || mode == "pipe" || mode == "format-warm") {
         const std::vector<int> wynik = Sito_Eratostenesa(n);
-        const auto start = Clock::now();
-        if (mode == "format") {
+        const auto to_null = [&] {
             const int null = open("/dev/null", O_WRONLY);
-            check(null >= 0 && zapisz_wykaz(null, naglowek, wynik, blok_pliku), "writing to /dev/null");
+            check(null >= 0 && zapisz_wykaz(null, naglowek, wynik, blok_pliku) && close(null) == 0,
+                  "writing to /dev/null");
+        };
+        if (mode == "format-warm") {
+            keep_freed_memory();
+            to_null();
+        }
+        const auto start = Clock::now();
+        if (mode != "pipe") {
+            to_null();
         } else {
             std::FILE* reader = pipe_to_cat();
             check(zapisz_wykaz(fileno(reader), naglowek, wynik, blok_pliku), "writing into the pipe");

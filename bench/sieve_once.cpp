@@ -6,9 +6,10 @@
 // The sieve's way of collecting can be named, so that each way this
 // processor can run is timed, not only the one the sieve would choose:
 // `sito:DECODER`, with the names listed by dekodery() (`sieve_once ways`
-// prints them).
+// prints them), on one thread. So can the number of threads the sieve
+// shares its work among: `sito@THREADS`, with the decoder it chooses.
 //
-// Usage: sieve_once sito|sito:DECODER|primesieve BOUND
+// Usage: sieve_once sito|sito:DECODER|sito@THREADS|primesieve BOUND
 //        sieve_once ways
 
 #include "cechy_procesora.h"
@@ -30,7 +31,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: sieve_once sito|sito:DECODER|primesieve BOUND\n       sieve_once ways\n", stderr);
+    std::fputs("usage: sieve_once sito|sito:DECODER|sito@THREADS|primesieve BOUND\n       sieve_once ways\n", stderr);
     return 2;
 }
 
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
             return usage();
         }
         sieve = [n, dekoder] { return sito_z_dekoderem(n, dekoder); };
+    } else if (which.starts_with("sito@") && std::atoi(which.c_str() + 5) > 0) {
+        const auto watki = static_cast<unsigned>(std::atoi(which.c_str() + 5));
+        const Dekoder dekoder = najszybszy_dekoder(cechy_procesora());
+        sieve = [n, dekoder, watki] { return sito_z_dekoderem(n, dekoder, {.watki = watki}); };
     } else {
         return usage();
     }

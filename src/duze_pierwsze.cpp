@@ -49,9 +49,53 @@ constexpr std::array<std::uint8_t, obwod_kola> miejsce_na_kole = [] {
     return m;
 }();
 
+// For each k mod 210, the first k' >= k coprime to 210, as k' - k.
+constexpr std::array<std::uint8_t, obwod_kola> do_kola = [] {
+    std::array<std::uint8_t, obwod_kola> d{};
+    for (std::uint32_t k = 0; k < obwod_kola; ++k) {
+        std::uint32_t nastepna = k;
+        while (nastepna % 2 == 0 || nastepna % 3 == 0 || nastepna % 5 == 0 || nastepna % 7 == 0) {
+            ++nastepna;
+        }
+        d.at(k) = static_cast<std::uint8_t>(nastepna - k);
+    }
+    return d;
+}();
+
 } // namespace
 
-DuzePierwsze::DuzePierwsze(std::vector<std::uint32_t> pierwsze) : czekajace_(std::move(pierwsze)) {}
+DuzePierwsze::DuzePierwsze(std::vector<std::uint32_t> pierwsze) : czekajace_(std::move(pierwsze))
+{
+    // The lists' room is taken now, by the thread that makes them, so that
+    // sieving takes no memory: on a thread of its own the first allocation
+    // may make the C library set up an arena for it. The primes spread over
+    // the places unevenly (at the top bound the fullest list holds 257, 2.7
+    // times an even share); four times an even share, and some, is room to
+    // spare.
+    // A bound with none takes nothing.
+    const std::size_t miejsce = 4 * czekajace_.size() / miejsca_kola + 16;
+    for (std::size_t m = 0; m < miejsca_kola && !czekajace_.empty(); ++m) {
+        listy_.at(m).reserve(miejsce);
+        nowe_listy_.at(m).reserve(miejsce);
+    }
+}
+
+void DuzePierwsze::przejdz_do(std::uint64_t poczatek)
+{
+    for (std::vector<Pierwsza>& lista : listy_) {
+        lista.clear();
+    }
+    for (nastepna_czekajaca_ = 0; nastepna_czekajaca_ < czekajace_.size(); ++nastepna_czekajaca_) {
+        const std::uint64_t p = czekajace_[nastepna_czekajaca_];
+        if (p * p >= poczatek) {
+            break;
+        }
+        std::uint64_t k = (poczatek + p - 1) / p;
+        k += do_kola.at(k % obwod_kola);
+        listy_.at(miejsce_na_kole.at(k % obwod_kola))
+            .push_back({static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(k * p - poczatek)});
+    }
+}
 
 void DuzePierwsze::wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec)
 {

@@ -29,6 +29,11 @@ public:
     // held at `a`; the segments come in order, each right after the last.
     void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec);
 
+    // Makes `poczatek` the start of the next segment: the primes whose
+    // square lies before it wait in the lists at their first multiple from
+    // there on, the others until their square.
+    void przejdz_do(std::uint64_t poczatek);
+
 private:
     // A prime and its next multiple, as an offset from the start of the
     // segment being sieved.

@@ -14,6 +14,25 @@ namespace {
 constexpr std::array<std::uint32_t, 8> reszty_kola = {1, 7, 11, 13, 17, 19, 23, 29};
 constexpr std::array<std::uint32_t, 8> kroki_kola = {6, 4, 2, 4, 2, 4, 6, 2};
 
+// For each k mod 30, the place on the wheel of the first k' >= k coprime to
+// 30, and k' - k.
+struct DoKola {
+    std::uint32_t kolo;
+    std::uint32_t o;
+};
+constexpr std::array<DoKola, 30> do_kola = [] {
+    std::array<DoKola, 30> d{};
+    for (std::uint32_t k = 0; k < 30; ++k) {
+        // 29, the last residue, is coprime to 30: every k finds one.
+        std::uint32_t kolo = 0;
+        while (reszty_kola.at(kolo) < k) {
+            ++kolo;
+        }
+        d.at(k) = {kolo, reszty_kola.at(kolo) - k};
+    }
+    return d;
+}();
+
 } // namespace
 
 MalePierwsze::MalePierwsze(const std::vector<std::uint32_t>& pierwsze)
@@ -24,6 +43,18 @@ MalePierwsze::MalePierwsze(const std::vector<std::uint32_t>& pierwsze)
         const auto kolo =
             static_cast<std::uint32_t>(std::find(reszty_kola.begin(), reszty_kola.end(), p % 30) - reszty_kola.begin());
         pierwsze_.push_back({p, kolo, std::uint64_t{p} * p});
+    }
+}
+
+void MalePierwsze::przejdz_do(std::uint64_t poczatek)
+{
+    for (Pierwsza& s : pierwsze_) {
+        const std::uint64_t p = s.p;
+        // Not below p * p, as at the start.
+        const std::uint64_t k = std::max(p, (poczatek + p - 1) / p);
+        const DoKola d = do_kola.at(k % 30);
+        s.kolo = d.kolo;
+        s.nastepna = (k + d.o) * p;
     }
 }
 

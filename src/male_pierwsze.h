@@ -20,6 +20,10 @@ public:
     // after the last.
     void wysiej(Slowo* a, std::uint64_t poczatek, std::uint64_t koniec);
 
+    // Makes `poczatek` (a multiple of 64) the start of the next range: each
+    // prime's next multiple becomes its first from there on.
+    void przejdz_do(std::uint64_t poczatek);
+
 private:
     // A prime, its next multiple p * k and the place of k on the wheel.
     struct Pierwsza {

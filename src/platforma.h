@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -65,6 +66,45 @@ void chce_duzych_stron(void* poczatek, std::size_t bajty);
 // (hw.optional.avx512f; a system too old to name it does not save them).
 // Nothing elsewhere, where XCR0 answers.
 std::optional<bool> avx512_wedlug_systemu();
+
+// How many processors this process may run on: those its affinity lets it
+// use where the system keeps one (Linux, FreeBSD, Windows), the online
+// ones elsewhere; at least 1.
+unsigned liczba_procesorow();
+
+// A thread of the program's own, started with a small stack (the work given
+// to one needs little) that is given back when the thread has ended, and
+// waited for when it goes out of scope.
+class Watek {
+public:
+    using Praca = void (*)(void*);
+
+    // Room for the frames of the work given to a thread, with a wide margin:
+    // enough for ThreadSanitizer's own too (900 KiB).
+    static constexpr std::size_t stos = std::size_t{1} << 20;
+
+    Watek() = default;
+    Watek(const Watek&) = delete;
+    Watek& operator=(const Watek&) = delete;
+    Watek(Watek&&) = delete;
+    Watek& operator=(Watek&&) = delete;
+    ~Watek();
+
+    // Starts `praca(dane)` on a new thread. Returns false, with nothing
+    // started, where the system refuses one (a limit on threads or on
+    // memory): the caller then does the work itself. At most once.
+    bool uruchom(Praca praca, void* dane);
+
+private:
+    Praca praca_ = nullptr;
+    void* dane_ = nullptr;
+    void* stos_ = nullptr; // where the system takes the program's own
+    std::uintptr_t uchwyt_ = 0;
+    bool dziala_ = false;
+};
+
+// Gives up the processor for a moment to any thread waiting for it.
+void ustap();
 
 // Closes `fd`. Returns false when the system reports, only now, that
 // earlier writes failed; the reason is kept for opis_bledu().

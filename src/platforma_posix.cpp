@@ -7,18 +7,29 @@
 
 #include "platforma_wewnetrzne.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __APPLE__
 #include <sys/sysctl.h>
+#endif
+#ifdef __FreeBSD__
+// cpuset.h needs param.h first.
+#include <sys/param.h>
+
+#include <sys/cpuset.h>
 #endif
 
 // Linux has taken this advice since 5.14; older C library headers lack the
@@ -148,6 +159,94 @@ std::optional<bool> avx512_wedlug_systemu()
 #else
     return std::nullopt;
 #endif
+}
+
+unsigned liczba_procesorow()
+{
+#if defined(__linux__) && defined(CPU_COUNT)
+    // Those the affinity allows: `taskset -c 0` gives one. A mask larger
+    // than cpu_set_t (over 1024 processors) is refused; the count online
+    // stands in for it then.
+    cpu_set_t zbior;
+    if (::sched_getaffinity(0, sizeof zbior, &zbior) == 0 && CPU_COUNT(&zbior) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&zbior));
+    }
+#elif defined(__FreeBSD__) && defined(CPU_COUNT)
+    cpuset_t zbior;
+    if (::cpuset_getaffinity(CPU_LEVEL_WHICH, CPU_WHICH_PID, -1, sizeof zbior, &zbior) == 0 && CPU_COUNT(&zbior) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&zbior));
+    }
+#endif
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 && online <= INT_MAX ? static_cast<unsigned>(online) : 1U;
+}
+
+static_assert(sizeof(pthread_t) <= sizeof(std::uintptr_t));
+
+bool Watek::uruchom(Praca praca, void* dane)
+{
+    if (dziala_) {
+        return false;
+    }
+    // The stack is the program's own, given back when the thread has been
+    // joined: the C library's default is the process's stack limit (often
+    // 8 MiB) of address space, and one it makes it keeps for later threads,
+    // memory the program could not reach under a limit on it. Whole pages,
+    // as macOS asks; no less than the system's least.
+    const long strona = ::sysconf(_SC_PAGESIZE);
+    const std::size_t wyrownanie = strona > 0 ? static_cast<std::size_t>(strona) : std::size_t{4096};
+    std::size_t rozmiar = stos;
+#ifdef PTHREAD_STACK_MIN
+    rozmiar = std::max<std::size_t>(rozmiar, PTHREAD_STACK_MIN);
+#endif
+    rozmiar = (rozmiar + wyrownanie - 1) / wyrownanie * wyrownanie;
+    void* pamiec = nullptr;
+    if (::posix_memalign(&pamiec, wyrownanie, rozmiar) != 0) {
+        return false;
+    }
+    pthread_attr_t cechy;
+    if (::pthread_attr_init(&cechy) != 0) {
+        std::free(pamiec); // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+        return false;
+    }
+    praca_ = praca;
+    dane_ = dane;
+    pthread_t watek{};
+    // The thread reads its work from this object, which stays where it is
+    // until it has joined the thread.
+    const bool uruchomiony = ::pthread_attr_setstack(&cechy, pamiec, rozmiar) == 0 &&
+                             ::pthread_create(
+                                 &watek, &cechy,
+                                 [](void* w) -> void* {
+                                     const auto* const ten = static_cast<const Watek*>(w);
+                                     ten->praca_(ten->dane_);
+                                     return nullptr;
+                                 },
+                                 this) == 0;
+    (void)::pthread_attr_destroy(&cechy);
+    if (!uruchomiony) {
+        std::free(pamiec); // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+        return false;
+    }
+    std::memcpy(&uchwyt_, &watek, sizeof watek);
+    stos_ = pamiec;
+    dziala_ = true;
+    return true;
+}
+
+Watek::~Watek()
+{
+    if (dziala_) {
+        pthread_t watek{};
+        std::memcpy(&watek, &uchwyt_, sizeof watek);
+        (void)::pthread_join(watek, nullptr);
+        std::free(stos_); // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+    }
+}
+
+void ustap()
+{
+    (void)::sched_yield();
 }
 
 bool zamknij(int fd)

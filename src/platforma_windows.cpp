@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #ifndef NOMINMAX
 #define NOMINMAX // NOLINT(cppcoreguidelines-macro-usage)
@@ -225,6 +226,64 @@ void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
 std::optional<bool> avx512_wedlug_systemu()
 {
     return std::nullopt;
+}
+
+unsigned liczba_procesorow()
+{
+    // Those the process's affinity allows, in its processor group.
+    DWORD_PTR procesu = 0;
+    DWORD_PTR systemu = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &procesu, &systemu) != 0 && procesu != 0) {
+        unsigned ile = 0;
+        for (; procesu != 0; procesu &= procesu - 1) {
+            ++ile;
+        }
+        return ile;
+    }
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    return std::max<unsigned>(system.dwNumberOfProcessors, 1U);
+}
+
+bool Watek::uruchom(Praca praca, void* dane)
+{
+    if (dziala_) {
+        return false;
+    }
+    praca_ = praca;
+    dane_ = dane;
+    // The C library's own start, so that its per-thread state is set up; the
+    // stack size is a reservation, not the default 1 MiB. The thread reads
+    // its work from this object, which stays where it is until it has
+    // joined the thread.
+    // Named, with the start's calling convention, which 32-bit x86 tells
+    // apart and no lambda converts to there.
+    struct Start {
+        static unsigned __stdcall wykonaj(void* w)
+        {
+            const auto* const ten = static_cast<const Watek*>(w);
+            ten->praca_(ten->dane_);
+            return 0;
+        }
+    };
+    uchwyt_ = ::_beginthreadex(nullptr, static_cast<unsigned>(stos), &Start::wykonaj, this,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    dziala_ = uchwyt_ != 0;
+    return dziala_;
+}
+
+Watek::~Watek()
+{
+    if (dziala_) {
+        const auto uchwyt = reinterpret_cast<HANDLE>(uchwyt_); // NOLINT(performance-no-int-to-ptr)
+        (void)::WaitForSingleObject(uchwyt, INFINITE);
+        (void)::CloseHandle(uchwyt);
+    }
+}
+
+void ustap()
+{
+    (void)::SwitchToThread();
 }
 
 bool zamknij(int fd)

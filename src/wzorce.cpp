@@ -127,7 +127,20 @@ void wpisz_w_jednym_przebiegu(const Wzorce& w, Slowo* a, std::uint64_t od, std::
     }
 }
 
+// The whole period, which every bound that reaches it shares: built once,
+// on first use, as a static is, safe for sieves on several threads.
+const Wzorce& caly_okres()
+{
+    static const Wzorce caly(slowa_wzorca);
+    return caly;
+}
+
 } // namespace
+
+void zbuduj_wzorce()
+{
+    (void)caly_okres();
+}
 
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
 {
@@ -136,10 +149,7 @@ void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile)
         // alone.
         wpisz_w_jednym_przebiegu(Wzorce(od + ile), a, od, ile);
     } else {
-        // Every other bound shares the whole period, built once, on first
-        // use, as a static is: safe for sieves on several threads.
-        static const Wzorce caly(slowa_wzorca);
-        wpisz_w_jednym_przebiegu(caly, a, od, ile);
+        wpisz_w_jednym_przebiegu(caly_okres(), a, od, ile);
     }
     if (od == 0 && ile > 0) {
         // The pass cleared the primes of the patterns themselves and kept

@@ -18,6 +18,11 @@ inline constexpr std::size_t slowa_wzorca = std::size_t{2} * 3 * 5 * 7 * 11 * 13
 // table.
 inline constexpr std::array<unsigned, 12> pierwsze_tablic = {17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 
+// Builds now the whole period that the bounds reaching it share, which is
+// otherwise built at its first use: a thread that starts sieving then takes
+// no memory.
+void zbuduj_wzorce();
+
 // Writes at `a` words [od, od + ile) of the flags with 0, 1 and the
 // multiples of the primes up to 61 (but those primes) cleared.
 void wpisz_wzorce(Slowo* a, std::uint64_t od, std::size_t ile);

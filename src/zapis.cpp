@@ -10,11 +10,47 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
+
+// A buffer that holds a whole block of a file or a pipe is given a huge page
+// of its own where the system offers them: one fault rather than one for
+// each of its 256 pages, which on a virtual machine cost more than the
+// formatting of a listing of millions. Aligned to it, so that the huge page
+// lies wholly inside; 2 MiB, as on x86-64 and ARM64 with 4 KiB pages.
+constexpr std::size_t duza_strona = std::size_t{2} << 20;
+
+// Gives back what pamiec_bufora() took, with the alignment it was taken with.
+struct ZwrotBufora {
+    std::size_t wyrownanie;
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{wyrownanie}); }
+};
+using Bufor = std::unique_ptr<char, ZwrotBufora>;
+
+// At least `rozmiar` bytes, not cleared; those of a block in a huge page of
+// their own where the system gives them, all of them asked for in one call
+// rather than one fault each, as the sieve's list's are.
+Bufor pamiec_bufora(std::size_t rozmiar)
+{
+    const bool blok = rozmiar > blok_pliku;
+    const std::size_t wyrownanie = blok ? duza_strona : alignof(std::max_align_t);
+    if (blok) {
+        rozmiar = std::max(rozmiar, duza_strona);
+    }
+    Bufor bufor(static_cast<char*>(::operator new[](rozmiar, std::align_val_t{wyrownanie})), ZwrotBufora{wyrownanie});
+    if (blok) {
+        platforma::chce_duzych_stron(bufor.get(), rozmiar);
+    }
+    if (rozmiar >= blok_terminala) {
+        platforma::zajmij_pamiec(bufor.get(), rozmiar);
+    }
+    return bufor;
+}
 
 // Four digits and the line end, in eight bytes, the rest scratch.
 constexpr std::size_t dlugosc_konca = 4 + platforma::koniec_wiersza.size();
@@ -89,15 +125,8 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     // A short listing needs no whole block: at most eleven characters and
     // a line end a number.
     const std::size_t najdluzszy_wiersz = 11 + koniec_wiersza.size();
-    // Not cleared: every byte is written before it is read. A block's
-    // pages are asked for in one call rather than one fault each, as the
-    // sieve's list's are.
-    const std::size_t rozmiar_bufora = std::min(prog, naglowek.size() + liczby.size() * najdluzszy_wiersz) + zapas;
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays): a std::vector or std::array would clear it
-    const std::unique_ptr<char[]> bufor(new char[rozmiar_bufora]);
-    if (rozmiar_bufora >= blok_terminala) {
-        platforma::zajmij_pamiec(bufor.get(), rozmiar_bufora);
-    }
+    // Not cleared: every byte is written before it is read.
+    const Bufor bufor = pamiec_bufora(std::min(prog, naglowek.size() + liczby.size() * najdluzszy_wiersz) + zapas);
     char* const poczatek_bufora = bufor.get();
     char* koniec = poczatek_bufora;
     const auto wypisz = [&] {

@@ -144,8 +144,10 @@ bool przeczekaj(Kierunek /*kierunek*/, int /*fd*/)
 
 namespace platforma {
 
-// The writer asks for its buffer's pages ahead; only a hint, which the
-// system played from memory has no use for.
+// The writer asks for its buffer's pages ahead, and in a huge page; only
+// hints, which the system played from memory has no use for.
 void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
+
+void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
 } // namespace platforma

@@ -4,11 +4,13 @@
 #include "dialogue_cases.h"
 #include "huge_pages.h"
 #include "long_text.h"
+#include "one_processor.h"
 #include "reference_primes.h"
 #include "run_sito.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -25,6 +28,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -235,8 +239,40 @@ TEST_F(DialogueMemory, LargestBoundDoesNotFitIn64MiB)
 // From the least memory the program starts in, in steps of 256 KiB: the
 // steps meet each allocation of the program failing in turn. Below some
 // limit the program reports the shortage, from some limit up it lists, and
-// once it lists, every larger limit lists too.
-TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
+// once it lists, every larger limit tried lists too. At 1000000, one piece of
+// the sieve's work; at 33554433, nine, shared among threads where the
+// processors allow: a thread that cannot be had leaves its share to the
+// others, so that no limit gives the shortage where the program held to one
+// processor lists with a step less, and one that ended keeps no memory a
+// later step needs.
+class DialogueMemorySweep : public DialogueMemory, public ::testing::WithParamInterface<int> {};
+
+// Whether the program lists `bound` under `limit` when held to one
+// processor, as `taskset -c 0` holds it: its sieve then runs on one thread.
+// Nothing where the system cannot hold it so (only Linux is asked here).
+std::optional<bool> lists_on_one_processor(int bound, rlim_t limit)
+{
+#if defined(__linux__)
+    // The child takes the affinity of the thread that starts it.
+    cpu_set_t was;
+    if (::sched_getaffinity(0, sizeof was, &was) != 0 || CPU_COUNT(&was) < 2) {
+        return std::nullopt;
+    }
+    const cpu_set_t one = first_processor_of(was);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) {
+        return std::nullopt;
+    }
+    const RunResult r = run_sito({.in = input::File{std::to_string(bound) + "\n"}, .address_space_limit = limit});
+    (void)::sched_setaffinity(0, sizeof was, &was);
+    return r.exit_status == 0;
+#else
+    (void)bound;
+    (void)limit;
+    return std::nullopt;
+#endif
+}
+
+TEST_P(DialogueMemorySweep, EveryLimitListsAllOrReportsTheShortage)
 {
     constexpr rlim_t step = 256U << 10;
     rlim_t start = step;
@@ -248,24 +284,37 @@ TEST_F(DialogueMemory, EveryLimitListsAllOrReportsTheShortage)
         start += step;
         ASSERT_LT(start, rlim_t{1} << 30) << "the program does not start at all";
     }
+    // On to 9 MiB past the first limit that lists: more than the stack a
+    // thread has by the C library's default (8 MiB, the stack limit), which
+    // stays reserved after the thread ends.
+    constexpr int listings_to_see = 36;
     bool shortage_seen = false;
-    bool listed = false;
-    for (rlim_t limit = start; limit <= start + 32 * step; limit += step) {
+    int listings = 0;
+    for (rlim_t limit = start; listings < listings_to_see; limit += step) {
         SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KiB");
-        const bool listed_here = expect_all_or_shortage(1000000, limit, false);
+        ASSERT_LT(limit, start + (rlim_t{1} << 30)) << "the program lists under none of the limits tried";
+        const bool listed_here = expect_all_or_shortage(GetParam(), limit, false);
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         if (listed_here) {
-            listed = true;
+            ++listings;
         } else {
-            EXPECT_FALSE(listed) << "a shortage under more memory than a limit that listed";
+            ASSERT_EQ(listings, 0) << "a shortage under more memory than a limit that listed";
+            // Threads that cannot be had leave their share to the calling
+            // one: never a shortage where one thread lists with a step less.
+            // (A second thread's sieving primes leave the heap up to 64 KiB
+            // higher after it ends, measured at 33554433: within a step.)
+            ASSERT_NE(lists_on_one_processor(GetParam(), limit - step), std::optional<bool>{true})
+                << "a shortage where the program held to one processor lists with 256 KiB less";
             shortage_seen = true;
         }
     }
     EXPECT_TRUE(shortage_seen) << "the program lists under the least memory it starts in";
-    EXPECT_TRUE(listed) << "the program lists under none of the limits tried above the least it starts in";
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, DialogueMemorySweep, ::testing::Values(1000000, 33554433),
+                         [](const auto& instance) { return std::to_string(instance.param); });
 
 // The program runs in the stack a plain program needs: 16 KiB, from the
 // smallest listing to one of many segments.
@@ -334,35 +383,35 @@ long anonymous_huge_pages_kib(long pid)
     return kib;
 }
 
-// The largest anonymous mapping of process `pid` at least `kib` in size that
-// is marked for huge pages (VmFlags `hg`, which madvise(MADV_HUGEPAGE) sets
-// whatever the system's setting), in KiB; 0 where there is none, -1 where
-// the process cannot be read.
-long largest_mapping_asked_for_huge_pages_kib(long pid, long kib)
+// The sizes in KiB of the mappings of process `pid` that are marked for huge
+// pages (VmFlags `hg`, which madvise(MADV_HUGEPAGE) sets whatever the
+// system's setting); nothing where the process cannot be read.
+std::optional<std::vector<long>> mappings_asked_for_huge_pages_kib(long pid)
 {
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
     if (!smaps) {
-        return -1;
+        return std::nullopt;
     }
-    long largest = 0;
+    std::vector<long> sizes;
     long size = 0;
     for (std::string line; std::getline(smaps, line);) {
         long value = 0;
         if (std::sscanf(line.c_str(), "Size: %ld kB", &value) == 1) {
             size = value;
-        } else if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos && size >= kib &&
-                   size > largest) {
-            largest = size;
+        } else if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos) {
+            sizes.push_back(size);
         }
     }
-    return largest;
+    return sizes;
 }
 #endif
 
-// The program asks for huge pages for the list, whatever the system then
-// does with the request (always, madvise or never): the list's mapping is
-// marked for them once the listing has begun.
-TEST(DialogueHugePages, ListIsAskedForThemWhateverTheSetting)
+// The program asks for huge pages for the list and for the writer's buffer
+// of a block, whatever the system then does with the request (always,
+// madvise or never): once the listing has begun, the list's mapping is
+// marked for them, all of it but its ends, and a mapping of one huge page,
+// the buffer's.
+TEST(DialogueHugePages, ListAndBufferAreAskedForThemWhateverTheSetting)
 {
 #if defined(__linux__)
     if (::access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) {
@@ -370,20 +419,24 @@ TEST(DialogueHugePages, ListIsAskedForThemWhateverTheSetting)
     }
     constexpr int bound = 100000000;
     constexpr long list_kib = 5761455L * 4 / 1024;
-    long marked_kib = -2;
+    bool read = false;
+    std::optional<std::vector<long>> marked;
     const RunResult r =
         run_sito({.in = input::File{std::to_string(bound) + "\n"}, .on_output = [&](std::string_view piece) {
                       // The program waits on the full pipe while this reads.
-                      if (marked_kib == -2 && piece.find("Znalieziono") != std::string_view::npos) {
+                      if (!read && piece.find("Znalieziono") != std::string_view::npos) {
+                          read = true;
                           const long pid = child_running_sito();
-                          marked_kib = pid < 0 ? -3 : largest_mapping_asked_for_huge_pages_kib(pid, list_kib - 4096);
+                          marked = pid < 0 ? std::nullopt : mappings_asked_for_huge_pages_kib(pid);
                       }
                   }});
     EXPECT_EQ(r.exit_status, 0);
-    ASSERT_NE(marked_kib, -2) << "the listing never began";
-    ASSERT_NE(marked_kib, -3) << "the program's process was not found";
-    EXPECT_GE(marked_kib, list_kib - 4096)
+    ASSERT_TRUE(read) << "the listing never began";
+    ASSERT_TRUE(marked.has_value()) << "the program's process was not found";
+    EXPECT_TRUE(std::any_of(marked->begin(), marked->end(), [](long kib) { return kib >= list_kib - 4096; }))
         << "no mapping of the list's size (" << list_kib << " KiB) was asked for huge pages";
+    EXPECT_TRUE(std::any_of(marked->begin(), marked->end(), [](long kib) { return kib == 2048; }))
+        << "the writer's buffer was not asked for a huge page";
 #else
     GTEST_SKIP() << "only Linux tells what a process asked of its memory";
 #endif

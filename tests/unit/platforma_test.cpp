@@ -1,23 +1,28 @@
 // The platform layer (platforma), the one part that talks to the system:
 // its calls given a descriptor that is not open, the phrases of reasons no
-// write shows, the memory hints (zajmij_pamiec, chce_duzych_stron), and on
-// Windows its phrases for Windows' own codes and its view of NUL.
+// write shows, the memory hints (zajmij_pamiec, chce_duzych_stron), threads
+// and the count of processors they may use, and on Windows its phrases for
+// Windows' own codes and its view of NUL.
 
 #include "platforma.h"
 #include "platforma_wewnetrzne.h"
 
 #include "huge_pages.h"
+#include "one_processor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <numeric>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -25,6 +30,8 @@
 
 #include <windows.h>
 #else
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -94,6 +101,70 @@ std::size_t page_size()
     return info.dwPageSize;
 #else
     return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
+// The work given to a thread runs on another thread and has ended once the
+// thread goes out of scope, which waits for it; a thread starts once. Where
+// the system tells (Linux), its stack is the small one asked for, not the C
+// library's default of the stack limit (often 8 MiB of address space,
+// which stays reserved after the thread ends; 2 MiB or more when there is
+// no limit).
+TEST(Watek, RunsTheWorkOnASmallStackAndIsWaitedFor)
+{
+    struct Work {
+        std::thread::id ran_on;
+        std::size_t stack = 0;
+        std::atomic<bool> done{false};
+    } work;
+    const auto run = [](void* data) {
+        auto& given = *static_cast<Work*>(data);
+        // Long enough that a thread not waited for is seen still running.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        given.ran_on = std::this_thread::get_id();
+#if defined(__linux__)
+        pthread_attr_t attributes;
+        if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+            (void)::pthread_attr_getstacksize(&attributes, &given.stack);
+            (void)::pthread_attr_destroy(&attributes);
+        }
+#endif
+        given.done = true;
+    };
+    {
+        platforma::Watek watek;
+        ASSERT_TRUE(watek.uruchom(run, &work));
+        EXPECT_FALSE(watek.uruchom(run, &work)) << "a thread started twice";
+    }
+    EXPECT_TRUE(work.done) << "the thread was not waited for";
+    EXPECT_NE(work.ran_on, std::this_thread::get_id());
+#if defined(__linux__)
+    EXPECT_GE(work.stack, platforma::Watek::stos);
+    EXPECT_LE(work.stack, 2 * platforma::Watek::stos);
+#endif
+}
+
+// The processors the process may run on, not the machine's: a thread held
+// to one (as `taskset -c 0` holds a process) counts one. Where the system
+// keeps no affinity, at least one.
+TEST(LiczbaProcesorow, IsWhatTheAffinityAllows)
+{
+    EXPECT_GE(platforma::liczba_procesorow(), 1U);
+#if defined(__linux__)
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2) {
+        GTEST_SKIP() << "this process may run on one processor only";
+    }
+    EXPECT_GE(platforma::liczba_procesorow(), 2U);
+    unsigned held_to_one = 0;
+    std::thread([&] {
+        const cpu_set_t one = first_processor_of(allowed);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0) {
+            held_to_one = platforma::liczba_procesorow();
+        }
+    }).join();
+    EXPECT_EQ(held_to_one, 1U);
 #endif
 }
 

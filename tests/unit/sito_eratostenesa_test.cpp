@@ -2,10 +2,13 @@
 // exact lists at the small bounds where an off-by-one shows, the known
 // counts of primes up to the largest bound in lists of that size, trial
 // division at the boundaries of words, blocks and segments, whole lists
-// against the plain sieve, and what a small bound takes from the heap.
+// against the plain sieve, the work shared out among threads, and what a
+// small bound takes from the heap.
 
 #include "sito_eratostenesa.h"
 
+#include "cechy_procesora.h"
+#include "platforma.h"
 #include "sito_eratostenesa_wewnetrzne.h"
 #include "slowo.h"
 
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <ostream>
@@ -211,6 +215,132 @@ TEST_P(SieveWholeList, EqualsThePlainSieve)
 
 INSTANTIATE_TEST_SUITE_P(Spans, SieveWholeList, ::testing::Values(3 * 960960 + 17, 4 * 1048576 + 17, 9699690),
                          [](const auto& instance) { return std::to_string(instance.param); });
+
+// ---------------------------------------------------------------------------
+// The sieve on several threads: each takes pieces of the flags (here of one
+// segment, 1048576 numbers, so that small bounds have many), sets its sieving
+// primes anew at a piece that does not follow its last, and puts its primes
+// into the list in turn. Whole lists against the plain sieve where a piece
+// ends on a segment's edge, on a prime, on a prime's square, and just past
+// each; with more threads than pieces; where threads cannot be started.
+
+struct Sharing {
+    unsigned threads;
+    int n;
+};
+
+void PrintTo(const Sharing& s, std::ostream* os)
+{
+    *os << s.threads << " threads up to " << s.n;
+}
+
+// How many threads the sieve asked for beyond the calling one, and how many
+// of them started; each is started where `start_allowed` says so.
+std::atomic<int> threads_asked_for{0};
+std::atomic<int> threads_started{0};
+std::atomic<int> start_allowed{INT_MAX};
+
+bool counted_start(platforma::Watek& watek, platforma::Watek::Praca praca, void* dane)
+{
+    const bool started = threads_asked_for.fetch_add(1) < start_allowed.load() && uruchom_watek(watek, praca, dane);
+    threads_started += started ? 1 : 0;
+    return started;
+}
+
+std::vector<int> shared_sieve(int n, unsigned threads, std::size_t segments, int starts_allowed = INT_MAX)
+{
+    threads_asked_for = 0;
+    threads_started = 0;
+    start_allowed = starts_allowed;
+    return sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()),
+                            {.watki = threads, .segmenty = segments, .najmniej = 1, .uruchom = counted_start});
+}
+
+class SieveShared : public ::testing::TestWithParam<Sharing> {};
+
+TEST_P(SieveShared, EqualsThePlainSieve)
+{
+    const Sharing s = GetParam();
+    EXPECT_TRUE(same_list(shared_sieve(s.n, s.threads, 1), reference_primes(s.n)));
+    const auto pieces = static_cast<int>((static_cast<std::uint64_t>(s.n) + 1048576) / 1048576);
+    EXPECT_EQ(threads_asked_for, static_cast<int>(std::min<unsigned>(s.threads, pieces)) - 1);
+    EXPECT_EQ(threads_started, threads_asked_for) << "threads that could not be started: the list is one thread's";
+}
+
+// 2097152 is the second piece's end; 3145721 and 3145739 the primes on
+// either side of the third's (3145728); 2093809 = 1447 squared lies in the
+// second piece, before a thread starts the third, and 2105401 = 1451 squared
+// just inside the third; 9699690 runs over ten pieces; 2 threads for
+// 1048575 (one piece), 3 for 3145739 (four) and 8 for 9699690 (ten) are
+// more than there are pieces for some of them.
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SieveShared,
+    ::testing::Values(Sharing{2, 1048575}, Sharing{2, 1048576}, Sharing{2, 2097151}, Sharing{2, 2097152},
+                      Sharing{2, 2097153}, Sharing{2, 3145721}, Sharing{2, 3145722}, Sharing{3, 3145739},
+                      Sharing{3, 3145740}, Sharing{2, 2093809}, Sharing{2, 2093810}, Sharing{2, 2105401},
+                      Sharing{2, 2105402}, Sharing{2, 9699690}, Sharing{3, 9699690}, Sharing{8, 9699690}),
+    [](const auto& instance) {
+        return std::to_string(instance.param.threads) + "_threads_" + std::to_string(instance.param.n);
+    });
+
+// One thread is the calling one: none is started, and the list is exact.
+// Nor is one started for fewer segments than each thread must have.
+TEST(SieveShared, OneThreadStartsNone)
+{
+    constexpr int n = 9699690;
+    const std::vector<int> expected = reference_primes(n);
+    EXPECT_TRUE(same_list(shared_sieve(n, 1, 1), expected));
+    EXPECT_EQ(threads_asked_for, 0);
+    threads_asked_for = 0;
+    EXPECT_TRUE(same_list(sito_z_dekoderem(n, najszybszy_dekoder(cechy_procesora()),
+                                           {.watki = 2, .najmniej = 10, .uruchom = counted_start}),
+                          expected));
+    EXPECT_EQ(threads_asked_for, 0) << "a thread for 10 segments where each must have 10";
+}
+
+// Pieces of four segments as the program takes them, the last one a word:
+// 33554433 is 32 segments and a word, nine pieces.
+TEST(SieveShared, PiecesOfSeveralSegmentsWithAShortLastOne)
+{
+    constexpr int n = 33554433;
+    EXPECT_TRUE(same_list(shared_sieve(n, 2, segmenty_kawalka), reference_primes(n)));
+    EXPECT_EQ(threads_started, 1);
+}
+
+// A thread that cannot be started leaves its share to the others, the
+// calling thread at least: never a failure, and the same list.
+TEST(SieveShared, ThreadsThatCannotBeStartedLeaveTheirShare)
+{
+    constexpr int n = 9699690;
+    const std::vector<int> expected = reference_primes(n);
+    for (const int starts : {0, 1}) {
+        SCOPED_TRACE(std::to_string(starts) + " of 3 threads started");
+        EXPECT_TRUE(same_list(shared_sieve(n, 4, 1, starts), expected));
+        EXPECT_EQ(threads_asked_for, 3);
+        EXPECT_EQ(threads_started, starts);
+    }
+}
+
+// The largest bound on two threads in pieces as the program takes them:
+// its count and last prime, and the same list as on one thread (which the
+// tests above check against known counts), compared by its hash so that
+// the two lists of 401 MiB are never held at once.
+TEST(SieveShared, LargestBoundAsOnOneThread)
+{
+    const auto hash = [](const std::vector<int>& primes) {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (const int p : primes) {
+            h = (h ^ static_cast<std::uint32_t>(p)) * 1099511628211ULL;
+        }
+        return h;
+    };
+    const std::uint64_t one_thread = hash(shared_sieve(INT_MAX, 1, segmenty_kawalka));
+    const std::vector<int> primes = shared_sieve(INT_MAX, 2, segmenty_kawalka);
+    EXPECT_EQ(threads_started, 1);
+    ASSERT_EQ(primes.size(), 105097565U);
+    EXPECT_EQ(primes.back(), INT_MAX);
+    EXPECT_EQ(hash(primes), one_thread);
+}
 
 // ---------------------------------------------------------------------------
 // What the sieve takes from the heap for a small bound: only what such a
