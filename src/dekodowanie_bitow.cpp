@@ -28,15 +28,9 @@ constexpr std::array sposoby = {
     Sposob{{"zwykly", dekoduj_zwykle}, {}},
 };
 
-constexpr bool moze(const CechyProcesora& cechy, const CechyProcesora& potrzebne)
-{
-    return (cechy.popcnt || !potrzebne.popcnt) && (cechy.avx512f || !potrzebne.avx512f) &&
-           (cechy.avx512_vbmi2 || !potrzebne.avx512_vbmi2);
-}
-
 // Every processor can run the last way, so a search for the first it can
 // run ends within the table.
-static_assert(moze({}, sposoby.back().potrzebne));
+static_assert(wystarcza({}, sposoby.back().potrzebne));
 
 } // namespace
 
@@ -47,7 +41,7 @@ Dekoder najszybszy_dekoder(const CechyProcesora& cechy)
     // one (cl builds no other), nothing is searched: no step of a search is
     // left that could never run, which cl would warn of.
     const auto wybrany = std::find_if(sposoby.begin(), sposoby.end() - 1,
-                                      [&cechy](const Sposob& s) { return moze(cechy, s.potrzebne); });
+                                      [&cechy](const Sposob& s) { return wystarcza(cechy, s.potrzebne); });
     return wybrany->sposob.funkcja;
 }
 
@@ -55,7 +49,7 @@ std::vector<SposobDekodowania> dekodery(const CechyProcesora& cechy)
 {
     std::vector<SposobDekodowania> wynik;
     for (const Sposob& s : sposoby) {
-        if (moze(cechy, s.potrzebne)) {
+        if (wystarcza(cechy, s.potrzebne)) {
             wynik.push_back(s.sposob);
         }
     }

@@ -1,10 +1,12 @@
-// The listing formatted into one buffer of whole lines: the last four digits
-// of a number and its line end from a table, the part above them kept as
-// text and formatted again only when it changes, and the buffer written each
-// time it holds a block.
+// The listing formatted into one buffer of whole lines, and the buffer
+// written each time it holds a block. The text above a number's last four
+// digits is kept with the range of numbers that share it and formatted
+// again only when a number leaves that range; the numbers within it go to
+// a way of formatting (formatowanie.h).
 
 #include "zapis.h"
 
+#include "cechy_procesora.h"
 #include "platforma.h"
 
 #include <algorithm>
@@ -52,74 +54,42 @@ Bufor pamiec_bufora(std::size_t rozmiar)
     return bufor;
 }
 
-// Four digits and the line end, in eight bytes, the rest scratch.
-constexpr std::size_t dlugosc_konca = 4 + platforma::koniec_wiersza.size();
-static_assert(dlugosc_konca <= 8);
-
-// The line end's first and last characters (the same one where it is one).
-constexpr char pierwszy_znak_konca = platforma::koniec_wiersza.front();
-constexpr char ostatni_znak_konca = platforma::koniec_wiersza.back();
-
-// "0000" to "9999", each with the line end. One whole entry is set a step,
-// from constants alone, which keeps the building within what any compiler
-// evaluates at compile time by default (Visual Studio's 100000 steps).
-constexpr std::array<std::array<char, 8>, 10000> cztery_cyfry = [] {
-    std::array<std::array<char, 8>, 10000> t{};
-    for (std::size_t d = 0; d < t.size(); ++d) {
-        t.at(d) = {static_cast<char>('0' + d / 1000),
-                   static_cast<char>('0' + d / 100 % 10),
-                   static_cast<char>('0' + d / 10 % 10),
-                   static_cast<char>('0' + d % 10),
-                   pierwszy_znak_konca,
-                   ostatni_znak_konca,
-                   0,
-                   0};
-    }
-    return t;
-}();
-
-// The part of a number above its last four digits, as text. Numbers in a
-// listing of primes share it for hundreds of lines at a time, so it is
-// formatted only when a number leaves [baza, baza + 10000); within that
-// range a number is the text and the table's entry for its distance from
-// baza, with no division.
-// Numbers below 10000 have no such part; after one, the range kept is the
-// first one, [10000, 20000).
-struct Poczatek {
-    std::int64_t baza = 10000;
-    std::array<char, 16> cyfry{'1'};
-    std::size_t dlugosc = 1;
-};
-
-// Writes `liczba` and the line end at `cel` when it is outside the range
-// `poczatek` keeps, keeping the range it is in where it has one. Returns
-// the end.
-char* zapisz_poza_zakresem(char* cel, int liczba, Poczatek& poczatek)
+// The range a number above 9999 is in.
+Zakres zakres_liczby(int liczba)
 {
-    if (liczba < 10000) {
-        poczatek = Poczatek{};
-        cel = std::to_chars(cel, cel + 16, liczba).ptr;
-        std::memcpy(cel, platforma::koniec_wiersza.data(), platforma::koniec_wiersza.size());
-        return cel + platforma::koniec_wiersza.size();
-    }
     const int gora = liczba / 10000;
-    poczatek.baza = std::int64_t{gora} * 10000;
-    poczatek.dlugosc = static_cast<std::size_t>(
-        std::to_chars(poczatek.cyfry.data(), poczatek.cyfry.data() + poczatek.cyfry.size(), gora).ptr -
-        poczatek.cyfry.data());
-    std::memcpy(cel, poczatek.cyfry.data(), 8);
-    cel += poczatek.dlugosc;
-    std::memcpy(cel, (cztery_cyfry.data() + (liczba - poczatek.baza))->data(), 8);
-    return cel + dlugosc_konca;
+    Zakres zakres;
+    zakres.baza = gora * 10000;
+    zakres.dlugosc = static_cast<std::size_t>(
+        std::to_chars(zakres.tekst.data(), zakres.tekst.data() + zakres.tekst.size(), gora).ptr - zakres.tekst.data());
+    return zakres;
+}
+
+// Writes `liczba` and the line end at `cel`, for a number outside the range
+// the ways of formatting are given, and makes the range the one it is in
+// where it has one. Returns the end.
+char* zapisz_poza_zakresem(char* cel, int liczba, Zakres& zakres)
+{
+    if (liczba >= 10000) {
+        zakres = zakres_liczby(liczba);
+    }
+    cel = std::to_chars(cel, cel + 16, liczba).ptr;
+    std::memcpy(cel, platforma::koniec_wiersza.data(), platforma::koniec_wiersza.size());
+    return cel + platforma::koniec_wiersza.size();
 }
 
 } // namespace
 
 bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, std::size_t blok)
 {
+    return zapisz_wykaz(fd, naglowek, liczby, blok, najszybszy_formater(cechy_procesora()));
+}
+
+bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, std::size_t blok, Formater formatuj)
+{
     using platforma::koniec_wiersza;
     // Room past the fill mark for one more line and the scratch bytes.
-    constexpr std::size_t zapas = 32;
+    constexpr std::size_t zapas = 32 + nadmiar_formatera;
     const std::size_t prog = std::max<std::size_t>(blok, 1);
 
     // A short listing needs no whole block: at most eleven characters and
@@ -141,33 +111,8 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     } else if (!platforma::zapisz_calosc(fd, naglowek)) {
         return false;
     }
-    // What the loop reads a number by is kept in locals, where the compiler
-    // can hold it in registers: the bytes written through `koniec` might
-    // otherwise be taken to change it.
-    Poczatek poczatek;
-    std::int64_t baza = poczatek.baza;
-    std::size_t dlugosc_gory = poczatek.dlugosc;
-    std::size_t dlugosc_wiersza = dlugosc_gory + dlugosc_konca; // one step of `koniec`, not two in a row
-    std::uint64_t gora = 0;                                     // the first eight bytes of the part's text
-    std::memcpy(&gora, poczatek.cyfry.data(), 8);
-    const auto zapisz_liczbe = [&](int liczba) {
-        // In 64 bits, where no int wraps into the range: a number below
-        // baza gives a difference above it.
-        const auto reszta = static_cast<std::uint64_t>(liczba - baza);
-        if (reszta < 10000) [[likely]] {
-            // Fixed-size copies compile to single moves; the lengths decide
-            // how far the text really goes.
-            std::memcpy(koniec, &gora, 8);
-            std::memcpy(koniec + dlugosc_gory, (cztery_cyfry.data() + reszta)->data(), 8);
-            koniec += dlugosc_wiersza;
-        } else {
-            koniec = zapisz_poza_zakresem(koniec, liczba, poczatek);
-            baza = poczatek.baza;
-            dlugosc_gory = poczatek.dlugosc;
-            dlugosc_wiersza = dlugosc_gory + dlugosc_konca;
-            std::memcpy(&gora, poczatek.cyfry.data(), 8);
-        }
-    };
+    // Numbers below 10000 have no range and leave the one kept as it is.
+    Zakres zakres;
     const int* nastepna = liczby.data();
     const int* const ostatnia = nastepna + liczby.size();
     while (nastepna != ostatnia) {
@@ -177,24 +122,13 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
         const std::size_t bez_sprawdzania =
             wypelnienie + najdluzszy_wiersz < prog ? (prog - wypelnienie - 1) / najdluzszy_wiersz : 1;
         const int* const do_ktorej = nastepna + std::min<std::size_t>(bez_sprawdzania, ostatnia - nastepna);
-        // Two numbers at a time, with one test, where both are in the range
-        // kept.
-        for (; do_ktorej - nastepna >= 2; nastepna += 2) {
-            const auto reszta = static_cast<std::uint64_t>(nastepna[0] - baza);
-            const auto reszta_drugiej = static_cast<std::uint64_t>(nastepna[1] - baza);
-            if (std::max(reszta, reszta_drugiej) < 10000) [[likely]] {
-                std::memcpy(koniec, &gora, 8);
-                std::memcpy(koniec + dlugosc_gory, (cztery_cyfry.data() + reszta)->data(), 8);
-                std::memcpy(koniec + dlugosc_wiersza, &gora, 8);
-                std::memcpy(koniec + dlugosc_wiersza + dlugosc_gory, (cztery_cyfry.data() + reszta_drugiej)->data(), 8);
-                koniec += 2 * dlugosc_wiersza;
-            } else {
-                zapisz_liczbe(nastepna[0]);
-                zapisz_liczbe(nastepna[1]);
+        // A way of formatting takes the numbers of the range kept; the one
+        // that leaves it starts the next.
+        while (nastepna != do_ktorej) {
+            koniec = formatuj(koniec, nastepna, do_ktorej, zakres);
+            if (nastepna != do_ktorej) {
+                koniec = zapisz_poza_zakresem(koniec, *nastepna++, zakres);
             }
-        }
-        if (nastepna != do_ktorej) {
-            zapisz_liczbe(*nastepna++);
         }
         if (static_cast<std::size_t>(koniec - poczatek_bufora) >= prog && !wypisz()) {
             return false;

@@ -2,6 +2,8 @@
 // buffered writes of whole lines.
 #pragma once
 
+#include "formatowanie.h"
+
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -22,3 +24,7 @@ inline constexpr std::size_t blok_terminala = std::size_t{64} << 10;
 // untouched. Returns false on the first failed write, with
 // platforma::opis_bledu() telling why.
 bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, std::size_t blok);
+
+// The same, with the numbers formatted by `formatuj` (formatowanie.h), for
+// the tests and the benchmarks to try each way.
+bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby, std::size_t blok, Formater formatuj);

@@ -150,4 +150,11 @@ void zajmij_pamiec(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
 void chce_duzych_stron(void* /*poczatek*/, std::size_t /*bajty*/) {}
 
+// The writer takes the fastest way of formatting this processor runs; the
+// system, as Linux does, leaves the answer to the processor's own registers.
+std::optional<bool> avx512_wedlug_systemu()
+{
+    return std::nullopt;
+}
+
 } // namespace platforma

@@ -1,0 +1,109 @@
+// Formatting with AVX-512 VBMI (and BW): sixteen numbers of the range at a
+// time, their last four digits found by multiplications in 16-bit lanes,
+// and their lines, all of one length within a range, laid out by vpermt2b
+// from those digits and the range's text with the line end. Numbers that
+// are not sixteen of the range go the plain way.
+
+#include "formatery_wewnetrzne.h"
+
+#ifdef SITO_AVX
+
+#include "platforma.h"
+
+#include <array>
+#include <cstring>
+#include <immintrin.h>
+
+#define SITO_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+namespace {
+
+constexpr std::size_t dlugosc_konca = platforma::koniec_wiersza.size();
+
+// Sixteen lines are at most 16 * (6 + 4 + 2) bytes: three vectors.
+constexpr std::size_t wektory = 3;
+using Uklad = std::array<std::array<unsigned char, 64>, wektory>;
+
+// For each length of the range's text (1 to 6, at index length - 1), where
+// each byte of sixteen lines comes from: the 64 bytes of digits (four for
+// each number, 0 to 63) or the 64 of the text (64 on) with the line end at
+// its byte 8.
+constexpr std::array<Uklad, 6> uklady = [] {
+    std::array<Uklad, 6> t{};
+    for (std::size_t gora = 1; gora <= 6; ++gora) {
+        const std::size_t wiersz = gora + 4 + dlugosc_konca;
+        for (std::size_t k = 0; k < 16 * wiersz; ++k) {
+            const std::size_t numer = k / wiersz;
+            const std::size_t miejsce = k % wiersz;
+            std::size_t skad = 0;
+            if (miejsce < gora) {
+                skad = 64 + miejsce;
+            } else if (miejsce < gora + 4) {
+                skad = 4 * numer + miejsce - gora;
+            } else {
+                skad = 64 + 8 + miejsce - gora - 4; // the line end
+            }
+            t.at(gora - 1).at(k / 64).at(k % 64) = static_cast<unsigned char>(skad);
+        }
+    }
+    return t;
+}();
+
+// The last four digits of each of sixteen numbers below 10000, as
+// characters: number i's in bytes 4i to 4i + 3.
+SITO_VBMI __m512i cztery_cyfry(__m512i reszty)
+{
+    // Hundreds and the rest, each below 100, in the 16-bit halves of each
+    // lane: r / 100 is (r * 41944) >> 22 for every r below 10000.
+    const __m512i setki = _mm512_srli_epi16(_mm512_mulhi_epu16(reszty, _mm512_set1_epi32(41944)), 6);
+    const __m512i reszta = _mm512_sub_epi16(reszty, _mm512_mullo_epi16(setki, _mm512_set1_epi32(100)));
+    // (The shift with a mask of every lane: GCC 12 warns of the unmasked
+    // one's undefined source.)
+    const __m512i pary = _mm512_or_si512(setki, _mm512_maskz_slli_epi32(0xFFFF, reszta, 16));
+    // Tens and units of each half, in its two bytes: v / 10 is
+    // (v * 6554) >> 16 for every v below 100.
+    const __m512i dziesiatki = _mm512_mulhi_epu16(pary, _mm512_set1_epi16(6554));
+    const __m512i jednostki = _mm512_sub_epi16(pary, _mm512_mullo_epi16(dziesiatki, _mm512_set1_epi16(10)));
+    return _mm512_or_si512(_mm512_or_si512(dziesiatki, _mm512_slli_epi16(jednostki, 8)), _mm512_set1_epi8('0'));
+}
+
+} // namespace
+
+SITO_VBMI char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* const do_, const Zakres& zakres)
+{
+    if (do_ - od >= 16) {
+        const Uklad& uklad = uklady.at(zakres.dlugosc - 1);
+        const std::size_t dlugosc_szesnastu = 16 * (zakres.dlugosc + 4 + dlugosc_konca);
+        const bool trzy = dlugosc_szesnastu > 128;
+        const __m512i pierwszy = _mm512_loadu_si512(uklad[0].data());
+        const __m512i drugi = _mm512_loadu_si512(uklad[1].data());
+        const __m512i trzeci = _mm512_loadu_si512(uklad[2].data());
+        alignas(64) std::array<char, 64> tekst{};
+        std::memcpy(tekst.data(), zakres.tekst.data(), zakres.tekst.size());
+        std::memcpy(tekst.data() + 8, platforma::koniec_wiersza.data(), dlugosc_konca);
+        const __m512i gora = _mm512_load_si512(tekst.data());
+        const __m512i baza = _mm512_set1_epi32(zakres.baza);
+        const __m512i dziesiec_tysiecy = _mm512_set1_epi32(10000);
+        for (; do_ - od >= 16; od += 16) {
+            const __m512i liczby = _mm512_loadu_si512(od);
+            const __m512i reszty = _mm512_sub_epi32(liczby, baza);
+            // Each at least baza, so that no difference wraps into the range.
+            if ((_mm512_cmpge_epi32_mask(liczby, baza) & _mm512_cmplt_epu32_mask(reszty, dziesiec_tysiecy)) != 0xFFFF) {
+                break;
+            }
+            const __m512i cyfry = cztery_cyfry(reszty);
+            _mm512_storeu_si512(cel, _mm512_permutex2var_epi8(cyfry, pierwszy, gora));
+            _mm512_storeu_si512(cel + 64, _mm512_permutex2var_epi8(cyfry, drugi, gora));
+            if (trzy) {
+                _mm512_storeu_si512(cel + 128, _mm512_permutex2var_epi8(cyfry, trzeci, gora));
+            }
+            cel += dlugosc_szesnastu;
+        }
+    }
+    return formatuj_zwykle(cel, od, do_, zakres);
+}
+
+// Sixteen lines' scratch reaches the end of the last vector written.
+static_assert(nadmiar_formatera >= 64);
+
+#endif

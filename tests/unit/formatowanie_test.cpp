@@ -1,0 +1,163 @@
+// Formatting numbers into lines (formatowanie, and the ways of
+// formatery_wewnetrzne.h): the choice of the fastest way a processor can
+// run, for made-up processors; and every way this processor offers against
+// std::to_chars, in ranges of every length of text and at the top, taking
+// every count of numbers, and stopping where a number leaves the range,
+// wherever it falls among sixteen.
+
+#include "formatowanie.h"
+
+#include "cechy_procesora.h"
+#include "platforma.h"
+#include "zestawy_instrukcji.h"
+
+#include "long_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+void PrintTo(const SposobFormatowania& s, std::ostream* os)
+{
+    *os << s.nazwa;
+}
+
+namespace {
+
+std::string name_of(Formater f)
+{
+    for (const SposobFormatowania& s : formatery({.popcnt = true, .avx512f = true, .avx512_vbmi2 = true})) {
+        if (s.funkcja == f) {
+            return s.nazwa;
+        }
+    }
+    return "a way not listed";
+}
+
+#ifdef SITO_AVX
+constexpr const char* with_vbmi = "avx512_vbmi";
+#else
+constexpr const char* with_vbmi = "zwykly";
+#endif
+
+// Made-up processors: the fastest way each can run, never one that needs
+// what it lacks.
+TEST(FormatterChoice, IsTheFastestTheProcessorCanRun)
+{
+    const struct {
+        CechyProcesora features;
+        const char* fastest;
+    } offers[] = {{{}, "zwykly"},
+                  {{.popcnt = true, .avx512f = true}, "zwykly"},
+                  {{.avx512_vbmi2 = true}, "zwykly"},
+                  {{.avx512f = true, .avx512_vbmi2 = true}, with_vbmi},
+                  {{.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}, with_vbmi}};
+    for (const auto& offer : offers) {
+        EXPECT_EQ(name_of(najszybszy_formater(offer.features)), offer.fastest) << offer.features.avx512_vbmi2;
+        const std::vector<SposobFormatowania> ways = formatery(offer.features);
+        ASSERT_FALSE(ways.empty());
+        EXPECT_STREQ(ways.front().nazwa, offer.fastest);
+        EXPECT_STREQ(ways.back().nazwa, "zwykly") << "the plain way, which runs everywhere, is not last";
+    }
+}
+
+// The range of numbers that share `x`'s text above its last four digits.
+Zakres range_of(int x)
+{
+    Zakres zakres;
+    zakres.baza = x / 10000 * 10000;
+    zakres.dlugosc = static_cast<std::size_t>(
+        std::to_chars(zakres.tekst.data(), zakres.tekst.data() + 8, x / 10000).ptr - zakres.tekst.data());
+    return zakres;
+}
+
+class Formatter : public ::testing::TestWithParam<SposobFormatowania> {};
+
+// What a way writes of `numbers` in the range of `first`, checked against
+// std::to_chars: the lines of the numbers up to the first outside the
+// range, and no more, within a buffer of exactly that size and the scratch
+// allowed (which AddressSanitizer watches).
+void expect_lines_up_to_the_range_end(Formater way, int first, const std::vector<int>& numbers)
+{
+    const Zakres zakres = range_of(first);
+    std::string expected;
+    std::size_t inside = 0;
+    for (const int x : numbers) {
+        if (std::int64_t{x} < zakres.baza || std::int64_t{x} >= std::int64_t{zakres.baza} + 10000) {
+            break;
+        }
+        expected += std::to_string(x) + std::string(platforma::koniec_wiersza);
+        ++inside;
+    }
+    std::vector<char> lines(expected.size() + nadmiar_formatera);
+    const int* od = numbers.data();
+    char* const end = way(lines.data(), od, numbers.data() + numbers.size(), zakres);
+    EXPECT_EQ(od - numbers.data(), static_cast<std::ptrdiff_t>(inside)) << "numbers taken, range of " << first;
+    EXPECT_TRUE(same_text(std::string_view(lines.data(), static_cast<std::size_t>(end - lines.data())), expected))
+        << "range of " << first;
+}
+
+// The first number of a range for each length of its text, one to six
+// digits, and the last range, which ends past the largest int.
+const std::vector<int> range_starts = {10000, 100000, 1230000, 98760000, 100000000, 1000000000, 2147480000};
+
+// Every count of numbers from none to three sixteens and more, in each
+// range: the way's groups and what is left after them.
+TEST_P(Formatter, WritesEveryCountOfNumbersInTheRange)
+{
+    for (const int start : range_starts) {
+        std::vector<int> numbers;
+        for (int k = 0; numbers.size() < 53; ++k) {
+            numbers.push_back(start + 9 + 61 * k);
+        }
+        for (std::size_t count = 0; count <= numbers.size(); ++count) {
+            expect_lines_up_to_the_range_end(GetParam().funkcja, start,
+                                             std::vector<int>(numbers.begin(), numbers.begin() + count));
+        }
+    }
+}
+
+// A number outside the range at each place among the first forty: just
+// above it, just below it, far below, and, in the last range, the least int,
+// whose difference from the range's start wraps around into the range in
+// 32 bits.
+TEST_P(Formatter, StopsAtTheFirstNumberOutsideTheRange)
+{
+    for (const int start : range_starts) {
+        const std::int64_t above = std::int64_t{start} + 10000;
+        const std::vector<int> outsiders = {above > INT_MAX ? INT_MIN : static_cast<int>(above), start - 1, -start,
+                                            INT_MIN + 3648, 0};
+        for (const int outsider : outsiders) {
+            for (std::size_t at = 0; at < 40; ++at) {
+                std::vector<int> numbers;
+                for (std::size_t k = 0; k < 48; ++k) {
+                    numbers.push_back(k == at ? outsider : start + 9999 - static_cast<int>(k) * 7);
+                }
+                expect_lines_up_to_the_range_end(GetParam().funkcja, start, numbers);
+            }
+        }
+    }
+}
+
+// Every number of the last range, up to the largest int, and the first
+// range's every number, each digit in each place.
+TEST_P(Formatter, WritesEveryNumberOfARange)
+{
+    for (const int start : {10000, 2147480000}) {
+        std::vector<int> numbers;
+        for (std::int64_t x = start; x < start + 10000 && x <= INT_MAX; ++x) {
+            numbers.push_back(static_cast<int>(x));
+        }
+        expect_lines_up_to_the_range_end(GetParam().funkcja, start, numbers);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, Formatter, ::testing::ValuesIn(formatery(cechy_procesora())),
+                         [](const auto& instance) { return std::string(instance.param.nazwa); });
+
+} // namespace
