@@ -14,6 +14,8 @@
 //                first write to a page even so): the least the list's first
 //                touch costs (writing the primes is the sieve's own work)
 //   format       the listing formatted and written to /dev/null
+//   format-plain the same, formatted the plain way, as on a processor
+//                without the faster ways
 //   format-warm  the same a second time in the process, the writer's buffer
 //                in memory already written once: formatting without the
 //                buffer's first touch
@@ -29,6 +31,8 @@
 //
 // Usage: phases MODE BOUND
 
+#include "cechy_procesora.h"
+#include "formatowanie.h"
 #include "oszacowanie_pi.h"
 #include "platforma.h"
 #include "sito_eratostenesa.h"
@@ -111,7 +115,8 @@ void check(bool ok, const char* what)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fputs("usage: phases sieve|sieve-warm|peer-warm|touch|format|format-warm|copy|pipe|pipe-only BOUND\n",
+        std::fputs("usage: phases sieve|sieve-warm|peer-warm|touch|format|format-plain|format-warm|copy|pipe|pipe-only "
+                   "BOUND\n",
                    stderr);
         return 2;
     }
@@ -157,11 +162,14 @@ int main(int argc, char** argv)
         }
         took = since(start);
         handled = count;
-    } else if (mode == "format" || mode == "pipe" || mode == "format-warm") {
+    } else if (mode == "format" || mode == "format-plain" || mode == "pipe" || mode == "format-warm") {
         const std::vector<int> wynik = Sito_Eratostenesa(n);
+        // The plain way is the one a processor that offers nothing can run.
+        const Formater way =
+            mode == "format-plain" ? formatery({}).front().funkcja : najszybszy_formater(cechy_procesora());
         const auto to_null = [&] {
             const int null = open("/dev/null", O_WRONLY);
-            check(null >= 0 && zapisz_wykaz(null, naglowek, wynik, blok_pliku) && close(null) == 0,
+            check(null >= 0 && zapisz_wykaz(null, naglowek, wynik, blok_pliku, way) && close(null) == 0,
                   "writing to /dev/null");
         };
         if (mode == "format-warm") {

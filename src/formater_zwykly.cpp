@@ -59,7 +59,7 @@ char* formatuj_zwykle(char* cel, const int*& od, const int* const do_, const Zak
         std::memcpy(cel + dlugosc_gory, (cztery_cyfry.data() + reszta)->data(), 8);
         cel += dlugosc_wiersza;
     };
-    for (; do_ - nastepna >= 2; nastepna += 2) {
+    for (auto pary = (do_ - nastepna) / 2; pary > 0; --pary, nastepna += 2) {
         const auto reszta = static_cast<std::uint64_t>(nastepna[0] - baza);
         const auto reszta_drugiej = static_cast<std::uint64_t>(nastepna[1] - baza);
         if (std::max(reszta, reszta_drugiej) >= 10000) [[unlikely]] {

@@ -65,14 +65,10 @@ Zakres zakres_liczby(int liczba)
     return zakres;
 }
 
-// Writes `liczba` and the line end at `cel`, for a number outside the range
-// the ways of formatting are given, and makes the range the one it is in
-// where it has one. Returns the end.
-char* zapisz_poza_zakresem(char* cel, int liczba, Zakres& zakres)
+// Writes `liczba`, a number below 10000, and the line end at `cel`.
+// Returns the end.
+char* zapisz_mala(char* cel, int liczba)
 {
-    if (liczba >= 10000) {
-        zakres = zakres_liczby(liczba);
-    }
     cel = std::to_chars(cel, cel + 16, liczba).ptr;
     std::memcpy(cel, platforma::koniec_wiersza.data(), platforma::koniec_wiersza.size());
     return cel + platforma::koniec_wiersza.size();
@@ -123,11 +119,15 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
             wypelnienie + najdluzszy_wiersz < prog ? (prog - wypelnienie - 1) / najdluzszy_wiersz : 1;
         const int* const do_ktorej = nastepna + std::min<std::size_t>(bez_sprawdzania, ostatnia - nastepna);
         // A way of formatting takes the numbers of the range kept; the one
-        // that leaves it starts the next.
+        // that leaves it starts the next, where it has one.
         while (nastepna != do_ktorej) {
             koniec = formatuj(koniec, nastepna, do_ktorej, zakres);
             if (nastepna != do_ktorej) {
-                koniec = zapisz_poza_zakresem(koniec, *nastepna++, zakres);
+                if (*nastepna >= 10000) {
+                    zakres = zakres_liczby(*nastepna);
+                } else {
+                    koniec = zapisz_mala(koniec, *nastepna++);
+                }
             }
         }
         if (static_cast<std::size_t>(koniec - poczatek_bufora) >= prog && !wypisz()) {
