@@ -136,7 +136,7 @@ TEST_P(Formatter, StopsAtTheFirstNumberOutsideTheRange)
             for (std::size_t at = 0; at < 40; ++at) {
                 std::vector<int> numbers;
                 for (std::size_t k = 0; k < 48; ++k) {
-                    numbers.push_back(k == at ? outsider : start + 9999 - static_cast<int>(k) * 7);
+                    numbers.push_back(k == at ? outsider : start + 3647 - static_cast<int>(k) * 7);
                 }
                 expect_lines_up_to_the_range_end(GetParam().funkcja, start, numbers);
             }
@@ -150,7 +150,7 @@ TEST_P(Formatter, WritesEveryNumberOfARange)
 {
     for (const int start : {10000, 2147480000}) {
         std::vector<int> numbers;
-        for (std::int64_t x = start; x < start + 10000 && x <= INT_MAX; ++x) {
+        for (std::int64_t x = start; x < std::int64_t{start} + 10000 && x <= INT_MAX; ++x) {
             numbers.push_back(static_cast<int>(x));
         }
         expect_lines_up_to_the_range_end(GetParam().funkcja, start, numbers);
