@@ -1,8 +1,8 @@
 // Formatting with AVX-512 VBMI (and BW): sixteen numbers of the range at a
 // time, their last four digits found by multiplications in 16-bit lanes,
 // and their lines, all of one length within a range, laid out by vpermt2b
-// from those digits and the range's text with the line end. Numbers that
-// are not sixteen of the range go the plain way.
+// from those digits and the range's text with the line end. Sixteen that
+// are not all of the range, and the last few, go the plain way.
 
 #include "formatery_wewnetrzne.h"
 
@@ -69,9 +69,9 @@ SITO_VBMI __m512i cztery_cyfry(__m512i reszty)
 
 } // namespace
 
-SITO_VBMI char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* const do_, const Zakres& zakres)
+SITO_VBMI char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* const do_, Zakres& zakres)
 {
-    if (do_ - od >= 16) {
+    while (do_ - od >= 16) {
         const Uklad& uklad = uklady.at(zakres.dlugosc - 1);
         const std::size_t dlugosc_szesnastu = 16 * (zakres.dlugosc + 4 + dlugosc_konca);
         const bool trzy = dlugosc_szesnastu > 128;
@@ -98,6 +98,16 @@ SITO_VBMI char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* const
                 _mm512_storeu_si512(cel + 128, _mm512_permutex2var_epi8(cyfry, trzeci, gora));
             }
             cel += dlugosc_szesnastu;
+        }
+        if (do_ - od < 16) {
+            break;
+        }
+        // Sixteen not all of the range: the plain way takes them, and the
+        // range with them, unless it stops at a number below 10000.
+        const int* const szesnasta = od + 16;
+        cel = formatuj_zwykle(cel, od, szesnasta, zakres);
+        if (od != szesnasta) {
+            return cel;
         }
     }
     return formatuj_zwykle(cel, od, do_, zakres);

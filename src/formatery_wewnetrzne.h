@@ -6,10 +6,10 @@
 #include "formatowanie.h"
 #include "zestawy_instrukcji.h"
 
-char* formatuj_zwykle(char* cel, const int*& od, const int* do_, const Zakres& zakres);
+char* formatuj_zwykle(char* cel, const int*& od, const int* do_, Zakres& zakres);
 
 #ifdef SITO_AVX
 // Needs what CechyProcesora::avx512_vbmi2 stands for (BW and VBMI among it)
 // and AVX-512F.
-char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* do_, const Zakres& zakres);
+char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* do_, Zakres& zakres);
 #endif

@@ -20,10 +20,12 @@ struct Zakres {
 };
 
 // Writes at `cel` each number from `od` on, up to `do_` or the first number
-// outside `zakres`, as a line (its digits and platforma::koniec_wiersza);
-// returns the end of the lines and leaves `od` at the first number not
-// written. May write scratch bytes up to `nadmiar_formatera` past the end.
-using Formater = char* (*)(char* cel, const int*& od, const int* do_, const Zakres& zakres);
+// below 10000, as a line (its digits and platforma::koniec_wiersza), with
+// `zakres` the range of the numbers last written, taken up again where a
+// number leaves it. Returns the end of the lines and leaves `od` at the
+// first number not written. May write scratch bytes up to
+// `nadmiar_formatera` past the end.
+using Formater = char* (*)(char* cel, const int*& od, const int* do_, Zakres& zakres);
 
 inline constexpr std::size_t nadmiar_formatera = 64;
 

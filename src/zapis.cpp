@@ -1,8 +1,7 @@
 // The listing formatted into one buffer of whole lines, and the buffer
-// written each time it holds a block. The text above a number's last four
-// digits is kept with the range of numbers that share it and formatted
-// again only when a number leaves that range; the numbers within it go to
-// a way of formatting (formatowanie.h).
+// written each time it holds a block. Numbers from 10000 on go to a way of
+// formatting (formatowanie.h), which keeps the text above their last four
+// digits with the range of numbers that share it.
 
 #include "zapis.h"
 
@@ -54,17 +53,6 @@ Bufor pamiec_bufora(std::size_t rozmiar)
     return bufor;
 }
 
-// The range a number above 9999 is in.
-Zakres zakres_liczby(int liczba)
-{
-    const int gora = liczba / 10000;
-    Zakres zakres;
-    zakres.baza = gora * 10000;
-    zakres.dlugosc = static_cast<std::size_t>(
-        std::to_chars(zakres.tekst.data(), zakres.tekst.data() + zakres.tekst.size(), gora).ptr - zakres.tekst.data());
-    return zakres;
-}
-
 // Writes `liczba`, a number below 10000, and the line end at `cel`.
 // Returns the end.
 char* zapisz_mala(char* cel, int liczba)
@@ -107,7 +95,8 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
     } else if (!platforma::zapisz_calosc(fd, naglowek)) {
         return false;
     }
-    // Numbers below 10000 have no range and leave the one kept as it is.
+    // The range of the numbers last formatted. Numbers below 10000 have
+    // none and leave it as it is.
     Zakres zakres;
     const int* nastepna = liczby.data();
     const int* const ostatnia = nastepna + liczby.size();
@@ -118,16 +107,11 @@ bool zapisz_wykaz(int fd, std::string_view naglowek, std::span<const int> liczby
         const std::size_t bez_sprawdzania =
             wypelnienie + najdluzszy_wiersz < prog ? (prog - wypelnienie - 1) / najdluzszy_wiersz : 1;
         const int* const do_ktorej = nastepna + std::min<std::size_t>(bez_sprawdzania, ostatnia - nastepna);
-        // A way of formatting takes the numbers of the range kept; the one
-        // that leaves it starts the next, where it has one.
+        // A way of formatting takes the numbers from 10000 on.
         while (nastepna != do_ktorej) {
             koniec = formatuj(koniec, nastepna, do_ktorej, zakres);
             if (nastepna != do_ktorej) {
-                if (*nastepna >= 10000) {
-                    zakres = zakres_liczby(*nastepna);
-                } else {
-                    koniec = zapisz_mala(koniec, *nastepna++);
-                }
+                koniec = zapisz_mala(koniec, *nastepna++);
             }
         }
         if (static_cast<std::size_t>(koniec - poczatek_bufora) >= prog && !wypisz()) {

@@ -2,8 +2,8 @@
 // formatery_wewnetrzne.h): the choice of the fastest way a processor can
 // run, for made-up processors; and every way this processor offers against
 // std::to_chars, in ranges of every length of text and at the top, taking
-// every count of numbers, and stopping where a number leaves the range,
-// wherever it falls among sixteen.
+// every count of numbers, following the numbers into other ranges wherever
+// one leaves among sixteen, and stopping at a number below 10000.
 
 #include "formatowanie.h"
 
@@ -78,28 +78,30 @@ Zakres range_of(int x)
 
 class Formatter : public ::testing::TestWithParam<SposobFormatowania> {};
 
-// What a way writes of `numbers` in the range of `first`, checked against
-// std::to_chars: the lines of the numbers up to the first outside the
-// range, and no more, within a buffer of exactly that size and the scratch
-// allowed (which AddressSanitizer watches).
-void expect_lines_up_to_the_range_end(Formater way, int first, const std::vector<int>& numbers)
+// What a way writes of `numbers`, given the range of `first`, checked
+// against std::to_chars: the lines of the numbers up to the first below
+// 10000, and no more, within a buffer of exactly that size and the scratch
+// allowed (which AddressSanitizer watches); and the range it leaves, that
+// of the last number it wrote.
+void expect_lines_up_to_a_small_number(Formater way, int first, const std::vector<int>& numbers)
 {
-    const Zakres zakres = range_of(first);
+    Zakres expected_range = range_of(first);
     std::string expected;
-    std::size_t inside = 0;
-    for (const int x : numbers) {
-        if (std::int64_t{x} < zakres.baza || std::int64_t{x} >= std::int64_t{zakres.baza} + 10000) {
-            break;
-        }
-        expected += std::to_string(x) + std::string(platforma::koniec_wiersza);
-        ++inside;
+    std::size_t taken = 0;
+    for (; taken < numbers.size() && numbers[taken] >= 10000; ++taken) {
+        expected += std::to_string(numbers[taken]) + std::string(platforma::koniec_wiersza);
+        expected_range = range_of(numbers[taken]);
     }
     std::vector<char> lines(expected.size() + nadmiar_formatera);
     const int* od = numbers.data();
+    Zakres zakres = range_of(first);
     char* const end = way(lines.data(), od, numbers.data() + numbers.size(), zakres);
-    EXPECT_EQ(od - numbers.data(), static_cast<std::ptrdiff_t>(inside)) << "numbers taken, range of " << first;
+    EXPECT_EQ(od - numbers.data(), static_cast<std::ptrdiff_t>(taken)) << "numbers taken, from the range of " << first;
     EXPECT_TRUE(same_text(std::string_view(lines.data(), static_cast<std::size_t>(end - lines.data())), expected))
-        << "range of " << first;
+        << "from the range of " << first;
+    EXPECT_EQ(zakres.baza, expected_range.baza);
+    EXPECT_EQ(std::string_view(zakres.tekst.data(), zakres.dlugosc),
+              std::string_view(expected_range.tekst.data(), expected_range.dlugosc));
 }
 
 // The first number of a range for each length of its text, one to six
@@ -116,32 +118,50 @@ TEST_P(Formatter, WritesEveryCountOfNumbersInTheRange)
             numbers.push_back(start + 9 + 61 * k);
         }
         for (std::size_t count = 0; count <= numbers.size(); ++count) {
-            expect_lines_up_to_the_range_end(GetParam().funkcja, start,
-                                             std::vector<int>(numbers.begin(), numbers.begin() + count));
+            expect_lines_up_to_a_small_number(GetParam().funkcja, start,
+                                              std::vector<int>(numbers.begin(), numbers.begin() + count));
         }
     }
 }
 
-// A number outside the range at each place among the first forty: just
-// above it, just below it, far below, and, in the last range, the least int,
-// whose difference from the range's start wraps around into the range in
-// 32 bits.
-TEST_P(Formatter, StopsAtTheFirstNumberOutsideTheRange)
+// A number outside the range at each place among the first forty: in the
+// next range (the least int after the last range), the one before, another
+// of another length, or below 10000 (which ends what a way takes): 9999, a
+// negative number, 0, and one whose difference from the last range's start
+// wraps around into that range in 32 bits.
+TEST_P(Formatter, TakesUpTheRangeOfANumberThatLeavesIt)
 {
     for (const int start : range_starts) {
         const std::int64_t above = std::int64_t{start} + 10000;
-        const std::vector<int> outsiders = {above > INT_MAX ? INT_MIN : static_cast<int>(above), start - 1, -start,
-                                            INT_MIN + 3648, 0};
+        const std::vector<int> outsiders = {
+            above > INT_MAX ? INT_MIN : static_cast<int>(above), start - 1, 123456789, 9999, -start, 0, INT_MIN + 3648};
         for (const int outsider : outsiders) {
             for (std::size_t at = 0; at < 40; ++at) {
                 std::vector<int> numbers;
                 for (std::size_t k = 0; k < 48; ++k) {
                     numbers.push_back(k == at ? outsider : start + 3647 - static_cast<int>(k) * 7);
                 }
-                expect_lines_up_to_the_range_end(GetParam().funkcja, start, numbers);
+                expect_lines_up_to_a_small_number(GetParam().funkcja, start, numbers);
             }
         }
     }
+}
+
+// Numbers that climb from 10000 to the largest int in steps that grow with
+// them, through ranges of every length, a few numbers or hundreds a range;
+// then the same falling back again. The range left is the last number's.
+TEST_P(Formatter, FollowsTheNumbersThroughRangesOfEveryLength)
+{
+    std::vector<int> numbers;
+    for (std::int64_t x = 10000; x < INT_MAX; x += x / 1500 + 1) {
+        numbers.push_back(static_cast<int>(x));
+    }
+    numbers.push_back(INT_MAX);
+    expect_lines_up_to_a_small_number(GetParam().funkcja, 10000, numbers);
+    for (std::size_t k = numbers.size(); k-- > 0;) {
+        numbers.push_back(numbers[k]);
+    }
+    expect_lines_up_to_a_small_number(GetParam().funkcja, 10000, numbers);
 }
 
 // Every number of the last range, up to the largest int, and the first
@@ -153,7 +173,7 @@ TEST_P(Formatter, WritesEveryNumberOfARange)
         for (std::int64_t x = start; x < std::int64_t{start} + 10000 && x <= INT_MAX; ++x) {
             numbers.push_back(static_cast<int>(x));
         }
-        expect_lines_up_to_the_range_end(GetParam().funkcja, start, numbers);
+        expect_lines_up_to_a_small_number(GetParam().funkcja, start, numbers);
     }
 }
 
