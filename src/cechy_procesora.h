@@ -41,8 +41,8 @@ struct OdpowiedziProcesora {
 // only where the system saves the registers it uses.
 CechyProcesora rozstrzygnij(const OdpowiedziProcesora& o);
 
-// Asked of the processor once, on the sieve's first call, not at start-up:
-// under a virtual machine each question can take microseconds, and a run
-// that lists nothing (a bound of 1 or less) asks none. Everything false
+// Asked of the processor once, on first use (the sieve's first call, or the
+// writer's), not at start-up: under a virtual machine each question can
+// take microseconds, and a run that lists nothing asks none. Everything false
 // where the question cannot be asked.
 const CechyProcesora& cechy_procesora();

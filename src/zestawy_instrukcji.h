@@ -9,10 +9,10 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SITO_X86_64
 
-// The AVX-512 ways of the decoders, except with GCC targeting Windows
-// (MinGW): it does not align the stack for spills of 32- and 64-byte vector
-// registers (GCC bug 54412), which any function built for these
-// instructions may make. Clang aligns them, there as elsewhere.
+// The AVX-512 ways of the decoders and of formatting, except with GCC
+// targeting Windows (MinGW): it does not align the stack for spills of 32-
+// and 64-byte vector registers (GCC bug 54412), which any function built
+// for these instructions may make. Clang aligns them, there as elsewhere.
 #if !defined(_WIN32) || defined(__clang__)
 #define SITO_AVX
 #endif
