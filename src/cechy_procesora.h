@@ -14,14 +14,6 @@ struct CechyProcesora {
     bool avx512_vbmi2 = false;
 };
 
-// Whether a processor offering `cechy` offers all that `potrzebne` asks:
-// how each faster way's needs are checked.
-constexpr bool wystarcza(const CechyProcesora& cechy, const CechyProcesora& potrzebne)
-{
-    return (cechy.popcnt || !potrzebne.popcnt) && (cechy.avx512f || !potrzebne.avx512f) &&
-           (cechy.avx512_vbmi2 || !potrzebne.avx512_vbmi2);
-}
-
 // The answers, as read (x86-64): cpuid's registers that carry the features,
 // and the register states the system saves (XCR0).
 struct OdpowiedziProcesora {

@@ -6,26 +6,21 @@
 
 #include "dekodery_wewnetrzne.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
 
-struct Sposob {
-    SposobDekodowania sposob{};
-    CechyProcesora potrzebne; // what the processor must offer for it
-};
-
 // Fastest first (doc/sieve.md, "Decisions": each beats the next).
 constexpr std::array sposoby = {
 #ifdef SITO_AVX
-    Sposob{{"avx512_vbmi2", dekoduj_avx512_vbmi2}, {.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}},
-    Sposob{{"avx512", dekoduj_avx512}, {.popcnt = true, .avx512f = true}},
+    SposobIPotrzeby<Dekoder>{{"avx512_vbmi2", dekoduj_avx512_vbmi2},
+                             {.popcnt = true, .avx512f = true, .avx512_vbmi2 = true}},
+    SposobIPotrzeby<Dekoder>{{"avx512", dekoduj_avx512}, {.popcnt = true, .avx512f = true}},
 #endif
 #ifdef SITO_X86_64
-    Sposob{{"popcnt", dekoduj_zwykle_popcnt}, {.popcnt = true}},
+    SposobIPotrzeby<Dekoder>{{"popcnt", dekoduj_zwykle_popcnt}, {.popcnt = true}},
 #endif
-    Sposob{{"zwykly", dekoduj_zwykle}, {}},
+    SposobIPotrzeby<Dekoder>{{"zwykly", dekoduj_zwykle}, {}},
 };
 
 // Every processor can run the last way, so a search for the first it can
@@ -36,22 +31,10 @@ static_assert(wystarcza({}, sposoby.back().potrzebne));
 
 Dekoder najszybszy_dekoder(const CechyProcesora& cechy)
 {
-    // The first of the faster ways that the processor can run, or else the
-    // plain way, last, which needs nothing. Where the plain way is the only
-    // one (cl builds no other), nothing is searched: no step of a search is
-    // left that could never run, which cl would warn of.
-    const auto wybrany = std::find_if(sposoby.begin(), sposoby.end() - 1,
-                                      [&cechy](const Sposob& s) { return wystarcza(cechy, s.potrzebne); });
-    return wybrany->sposob.funkcja;
+    return najszybszy_sposob(sposoby, cechy);
 }
 
 std::vector<SposobDekodowania> dekodery(const CechyProcesora& cechy)
 {
-    std::vector<SposobDekodowania> wynik;
-    for (const Sposob& s : sposoby) {
-        if (wystarcza(cechy, s.potrzebne)) {
-            wynik.push_back(s.sposob);
-        }
-    }
-    return wynik;
+    return sposoby_dla(sposoby, cechy);
 }

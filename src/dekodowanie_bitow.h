@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cechy_procesora.h"
+#include "wybor_sposobu.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +18,7 @@ using Dekoder = int* (*)(const std::uint64_t* slowa, std::size_t ile, std::uint3
 inline constexpr std::size_t zapas_dekodera = 16;
 
 // A way of decoding, by name, for the tests and the benchmarks.
-struct SposobDekodowania {
-    const char* nazwa;
-    Dekoder funkcja;
-};
+using SposobDekodowania = Sposob<Dekoder>;
 
 // The way Sito_Eratostenesa takes on a processor that offers `cechy`: the
 // fastest this build has that such a processor can run.

@@ -6,22 +6,16 @@
 
 #include "formatery_wewnetrzne.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
 
-struct Sposob {
-    SposobFormatowania sposob{};
-    CechyProcesora potrzebne; // what the processor must offer for it
-};
-
 // Fastest first (doc/sieve.md, "Writing").
 constexpr std::array sposoby = {
 #ifdef SITO_AVX
-    Sposob{{"avx512_vbmi", formatuj_avx512_vbmi}, {.avx512f = true, .avx512_vbmi2 = true}},
+    SposobIPotrzeby<Formater>{{"avx512_vbmi", formatuj_avx512_vbmi}, {.avx512f = true, .avx512_vbmi2 = true}},
 #endif
-    Sposob{{"zwykly", formatuj_zwykle}, {}},
+    SposobIPotrzeby<Formater>{{"zwykly", formatuj_zwykle}, {}},
 };
 
 // Every processor can run the last way, so a search for the first it can
@@ -32,20 +26,10 @@ static_assert(wystarcza({}, sposoby.back().potrzebne));
 
 Formater najszybszy_formater(const CechyProcesora& cechy)
 {
-    // As the decoders' choice: the plain way, last, is taken without a
-    // search where it is the only one.
-    const auto wybrany = std::find_if(sposoby.begin(), sposoby.end() - 1,
-                                      [&cechy](const Sposob& s) { return wystarcza(cechy, s.potrzebne); });
-    return wybrany->sposob.funkcja;
+    return najszybszy_sposob(sposoby, cechy);
 }
 
 std::vector<SposobFormatowania> formatery(const CechyProcesora& cechy)
 {
-    std::vector<SposobFormatowania> wynik;
-    for (const Sposob& s : sposoby) {
-        if (wystarcza(cechy, s.potrzebne)) {
-            wynik.push_back(s.sposob);
-        }
-    }
-    return wynik;
+    return sposoby_dla(sposoby, cechy);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cechy_procesora.h"
+#include "wybor_sposobu.h"
 
 #include <array>
 #include <cstddef>
@@ -30,10 +31,7 @@ using Formater = char* (*)(char* cel, const int*& od, const int* do_, Zakres& za
 inline constexpr std::size_t nadmiar_formatera = 64;
 
 // A way of formatting, by name, for the tests and the benchmarks.
-struct SposobFormatowania {
-    const char* nazwa;
-    Formater funkcja;
-};
+using SposobFormatowania = Sposob<Formater>;
 
 // The way the listing is written with on a processor that offers `cechy`:
 // the fastest this build has that such a processor can run.
