@@ -11,27 +11,40 @@
 #include "platforma.h"
 
 #include <array>
-#include <cstring>
 #include <immintrin.h>
+#include <string_view>
 
 #define SITO_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 namespace {
 
-constexpr std::size_t dlugosc_konca = platforma::koniec_wiersza.size();
-
 // Sixteen lines are at most 16 * (6 + 4 + 2) bytes: three vectors.
 constexpr std::size_t wektory = 3;
 using Uklad = std::array<std::array<unsigned char, 64>, wektory>;
 
+// The 64 bytes that lines take the range's text from (bytes 0 to 7) and
+// the line end (from byte 8).
+constexpr std::array<char, 64> bajty_tekstu(const std::array<char, 8>& tekst, std::string_view koniec)
+{
+    std::array<char, 64> t{};
+    for (std::size_t i = 0; i < tekst.size(); ++i) {
+        t.at(i) = tekst.at(i);
+    }
+    for (std::size_t i = 0; i < koniec.size(); ++i) {
+        t.at(8 + i) = koniec.at(i);
+    }
+    return t;
+}
+
 // For each length of the range's text (1 to 6, at index length - 1), where
-// each byte of sixteen lines comes from: the 64 bytes of digits (four for
-// each number, 0 to 63) or the 64 of the text (64 on) with the line end at
-// its byte 8.
-constexpr std::array<Uklad, 6> uklady = [] {
+// each byte of sixteen lines ending in `znaki_konca` characters comes from,
+// as vpermt2b reads its index: 0 to 63 the digits (number i's four at 4i),
+// 64 on the bytes of bajty_tekstu().
+constexpr std::array<Uklad, 6> zbuduj_uklady(std::size_t znaki_konca)
+{
     std::array<Uklad, 6> t{};
     for (std::size_t gora = 1; gora <= 6; ++gora) {
-        const std::size_t wiersz = gora + 4 + dlugosc_konca;
+        const std::size_t wiersz = gora + 4 + znaki_konca;
         for (std::size_t k = 0; k < 16 * wiersz; ++k) {
             const std::size_t numer = k / wiersz;
             const std::size_t miejsce = k % wiersz;
@@ -47,14 +60,52 @@ constexpr std::array<Uklad, 6> uklady = [] {
         }
     }
     return t;
-}();
+}
+
+// Whether the layouts for line end `koniec`, read as vpermt2b reads them
+// from sixteen numbers' digits and a text's bytes, give the sixteen lines:
+// the text, the number's four digits and the line end. Checked below for
+// both line ends, whichever this system uses.
+constexpr bool daja_wiersze(std::string_view koniec)
+{
+    const std::array<Uklad, 6> uklady = zbuduj_uklady(koniec.size());
+    const std::array<char, 8> tekst = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    const std::array<char, 64> bajty = bajty_tekstu(tekst, koniec);
+    for (std::size_t gora = 1; gora <= 6; ++gora) {
+        const std::size_t wiersz = gora + 4 + koniec.size();
+        for (std::size_t k = 0; k < 16 * wiersz; ++k) {
+            // Digit j of number i stands as the byte 4i + j, unlike any other.
+            const std::size_t numer = k / wiersz;
+            const std::size_t miejsce = k % wiersz;
+            char ma_byc = 0;
+            if (miejsce < gora) {
+                ma_byc = tekst.at(miejsce);
+            } else if (miejsce < gora + 4) {
+                ma_byc = static_cast<char>(4 * numer + miejsce - gora);
+            } else {
+                ma_byc = koniec.at(miejsce - gora - 4);
+            }
+            const unsigned char skad = uklady.at(gora - 1).at(k / 64).at(k % 64);
+            const char jest = skad < 64 ? static_cast<char>(skad) : bajty.at(skad - 64U);
+            if (jest != ma_byc) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(daja_wiersze("\n") && daja_wiersze("\r\n"));
+
+constexpr std::array<Uklad, 6> uklady = zbuduj_uklady(platforma::koniec_wiersza.size());
 
 // The last four digits of each of sixteen numbers below 10000, as
 // characters: number i's in bytes 4i to 4i + 3.
-SITO_VBMI __m512i cztery_cyfry(__m512i reszty)
+SITO_VBMI __m512i cyfry_reszt(__m512i reszty)
 {
     // Hundreds and the rest, each below 100, in the 16-bit halves of each
-    // lane: r / 100 is (r * 41944) >> 22 for every r below 10000.
+    // lane: r / 100 is (r * 41944) >> 22 for every r below 10000. The
+    // constants are 32-bit, so that the upper half of each lane, where r
+    // has zeros, is multiplied by zero.
     const __m512i setki = _mm512_srli_epi16(_mm512_mulhi_epu16(reszty, _mm512_set1_epi32(41944)), 6);
     const __m512i reszta = _mm512_sub_epi16(reszty, _mm512_mullo_epi16(setki, _mm512_set1_epi32(100)));
     // (The shift with a mask of every lane: GCC 12 warns of the unmasked
@@ -73,14 +124,12 @@ SITO_VBMI char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* const
 {
     while (do_ - od >= 16) {
         const Uklad& uklad = uklady.at(zakres.dlugosc - 1);
-        const std::size_t dlugosc_szesnastu = 16 * (zakres.dlugosc + 4 + dlugosc_konca);
+        const std::size_t dlugosc_szesnastu = 16 * (zakres.dlugosc + 4 + platforma::koniec_wiersza.size());
         const bool trzy = dlugosc_szesnastu > 128;
         const __m512i pierwszy = _mm512_loadu_si512(uklad[0].data());
         const __m512i drugi = _mm512_loadu_si512(uklad[1].data());
         const __m512i trzeci = _mm512_loadu_si512(uklad[2].data());
-        alignas(64) std::array<char, 64> tekst{};
-        std::memcpy(tekst.data(), zakres.tekst.data(), zakres.tekst.size());
-        std::memcpy(tekst.data() + 8, platforma::koniec_wiersza.data(), dlugosc_konca);
+        alignas(64) const std::array<char, 64> tekst = bajty_tekstu(zakres.tekst, platforma::koniec_wiersza);
         const __m512i gora = _mm512_load_si512(tekst.data());
         const __m512i baza = _mm512_set1_epi32(zakres.baza);
         const __m512i dziesiec_tysiecy = _mm512_set1_epi32(10000);
@@ -91,7 +140,7 @@ SITO_VBMI char* formatuj_avx512_vbmi(char* cel, const int*& od, const int* const
             if ((_mm512_cmpge_epi32_mask(liczby, baza) & _mm512_cmplt_epu32_mask(reszty, dziesiec_tysiecy)) != 0xFFFF) {
                 break;
             }
-            const __m512i cyfry = cztery_cyfry(reszty);
+            const __m512i cyfry = cyfry_reszt(reszty);
             _mm512_storeu_si512(cel, _mm512_permutex2var_epi8(cyfry, pierwszy, gora));
             _mm512_storeu_si512(cel + 64, _mm512_permutex2var_epi8(cyfry, drugi, gora));
             if (trzy) {

@@ -10,7 +10,10 @@
 
 namespace {
 
-// Fastest first (doc/sieve.md, "Writing").
+// Fastest first (doc/sieve.md, "Writing"). The vector way uses AVX-512F, BW
+// and VBMI; it asks for the set that CechyProcesora names together
+// (VBMI2 and BMI2 with them), as every processor with VBMI but Cannon Lake
+// has.
 constexpr std::array sposoby = {
 #ifdef SITO_AVX
     SposobIPotrzeby<Formater>{{"avx512_vbmi", formatuj_avx512_vbmi}, {.avx512f = true, .avx512_vbmi2 = true}},

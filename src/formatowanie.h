@@ -23,9 +23,11 @@ struct Zakres {
 // Writes at `cel` each number from `od` on, up to `do_` or the first number
 // below 10000, as a line (its digits and platforma::koniec_wiersza), with
 // `zakres` the range of the numbers last written, taken up again where a
-// number leaves it. Returns the end of the lines and leaves `od` at the
-// first number not written. May write scratch bytes up to
-// `nadmiar_formatera` past the end.
+// number leaves it. `zakres` must be one such range, as Zakres{} is, and
+// `cel` have room for the lines of every number up to `do_` and
+// `nadmiar_formatera` bytes more, which a way may write as scratch past the
+// end. Returns the end of the lines and leaves `od` at the first number
+// not written.
 using Formater = char* (*)(char* cel, const int*& od, const int* do_, Zakres& zakres);
 
 inline constexpr std::size_t nadmiar_formatera = 64;

@@ -1,7 +1,7 @@
 // Formatting numbers into lines (formatowanie, and the ways of
 // formatery_wewnetrzne.h): the choice of the fastest way a processor can
 // run, for made-up processors; and every way this processor offers against
-// std::to_chars, in ranges of every length of text and at the top, taking
+// std::to_string, in ranges of every length of text and at the top, taking
 // every count of numbers, following the numbers into other ranges wherever
 // one leaves among sixteen, and stopping at a number below 10000.
 
@@ -79,7 +79,7 @@ Zakres range_of(int x)
 class Formatter : public ::testing::TestWithParam<SposobFormatowania> {};
 
 // What a way writes of `numbers`, given the range of `first`, checked
-// against std::to_chars: the lines of the numbers up to the first below
+// against std::to_string: the lines of the numbers up to the first below
 // 10000, and no more, within a buffer of exactly that size and the scratch
 // allowed (which AddressSanitizer watches); and the range it leaves, that
 // of the last number it wrote.
@@ -125,7 +125,7 @@ TEST_P(Formatter, WritesEveryCountOfNumbersInTheRange)
 }
 
 // A number outside the range at each place among the first forty: in the
-// next range (the least int after the last range), the one before, another
+// next range (for the last range, whose next would be past the largest int, the least int), the one before, another
 // of another length, or below 10000 (which ends what a way takes): 9999, a
 // negative number, 0, and one whose difference from the last range's start
 // wraps around into that range in 32 bits.

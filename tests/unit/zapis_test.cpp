@@ -5,6 +5,9 @@
 
 #include "zapis.h"
 
+#include "cechy_procesora.h"
+#include "formatowanie.h"
+
 #include "long_text.h"
 #include "platforma.h"
 
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #ifndef _WIN32
@@ -53,11 +57,11 @@ int descriptor_of(std::FILE* file)
 #endif
 }
 
-std::string written(const std::vector<int>& numbers, std::size_t block)
+std::string written(const std::vector<int>& numbers, std::size_t block, Formater way)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
-    EXPECT_TRUE(zapisz_wykaz(descriptor_of(file), header, numbers, block));
+    EXPECT_TRUE(zapisz_wykaz(descriptor_of(file), header, numbers, block, way));
     // The writes went past the stream's buffer; seeking makes it read them.
     std::rewind(file);
     std::string text;
@@ -69,8 +73,15 @@ std::string written(const std::vector<int>& numbers, std::size_t block)
     return text;
 }
 
-// Block sizes from a line each to the program's own.
-class WritingNumbers : public ::testing::TestWithParam<std::size_t> {};
+// Block sizes from a line each to the program's own, with each way of
+// formatting this processor runs.
+class WritingNumbers : public ::testing::TestWithParam<std::tuple<SposobFormatowania, std::size_t>> {
+protected:
+    std::string written_here(const std::vector<int>& numbers) const
+    {
+        return written(numbers, std::get<1>(GetParam()), std::get<0>(GetParam()).funkcja);
+    }
+};
 
 // Lengths from 1 to 10 digits, zeros inside the last four digits, the same
 // leading part repeated with different endings, and any order and sign.
@@ -81,24 +92,33 @@ TEST_P(WritingNumbers, MatchesDecimalText)
                                       123450010,  123459999, 123460000, 99999999, 100000000, 100000007,  999999937,
                                       1000000000, INT_MAX,   12,        -1,       -10000,    -123456789, INT_MIN,
                                       20000,      20000,     5};
-    EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers)));
+    EXPECT_TRUE(same_text(written_here(numbers), expected_lines(numbers)));
 }
 
-// The writer keeps the text above a number's last four digits and writes
-// the numbers within 10000 of it from a table: consecutive primes where
-// that text gains a digit, the largest int, a number below 10000 between
-// large ones (which has no such text), and pairs of which only one is in
-// the range kept.
+// The writer keeps the text above a number's last four digits with the
+// range of 10000 numbers that share it: consecutive primes where that text
+// gains a digit, the largest int, a number below 10000 between large ones
+// (which has no such text), pairs of which only one is in the range kept,
+// and runs of one range longer than sixteen broken by another number.
 TEST_P(WritingNumbers, KeptLeadingTextChangesLengthExactly)
 {
-    const std::vector<std::vector<int>> lists = {
+    std::vector<std::vector<int>> lists = {
         {9973, 10007, 99991, 100003, 999983, 1000003, 9999991, 10000019},
         {99999989, 100000007, 999999937, 1000000007, 2147483629, 2147483647},
         {19997, 20011, 5, 20021, 10000, 9999, 19999, 20000, 0, 10001},
         {123459999, 123460000, 123460001, 123449999, 123450000, INT_MAX - 1, INT_MAX, INT_MIN, INT_MIN + 1},
     };
+    // Runs of one range longer than sixteen, broken by a small number, a
+    // negative one, a number of another range and one far below.
+    std::vector<int> runs;
+    for (const int breaker : {7, -20, 98760000, 10000, 0}) {
+        for (int k = 0; k < 37; ++k) {
+            runs.push_back(k == 21 ? breaker : 123450000 + 9999 - 13 * k);
+        }
+    }
+    lists.push_back(runs);
     for (const std::vector<int>& numbers : lists) {
-        EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers))) << numbers.front();
+        EXPECT_TRUE(same_text(written_here(numbers), expected_lines(numbers))) << numbers.front();
     }
 }
 
@@ -109,11 +129,16 @@ TEST_P(WritingNumbers, ManyBlocksMatchDecimalText)
     for (int x = 99990001; numbers.size() < 300000; x += 7) {
         numbers.push_back(x);
     }
-    EXPECT_TRUE(same_text(written(numbers, GetParam()), expected_lines(numbers)));
+    EXPECT_TRUE(same_text(written_here(numbers), expected_lines(numbers)));
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, WritingNumbers, ::testing::Values(1, 7, 4093, blok_terminala, blok_pliku),
-                         [](const auto& instance) { return "block_" + std::to_string(instance.param); });
+INSTANTIATE_TEST_SUITE_P(BlockSizes, WritingNumbers,
+                         ::testing::Combine(::testing::ValuesIn(formatery(cechy_procesora())),
+                                            ::testing::Values(1, 7, 4093, blok_terminala, blok_pliku)),
+                         [](const auto& instance) {
+                             return std::string(std::get<0>(instance.param).nazwa) + "_block_" +
+                                    std::to_string(std::get<1>(instance.param));
+                         });
 
 #ifndef _WIN32
 // Over a datagram socket every write arrives as a datagram of its own, so
