@@ -16,14 +16,9 @@ Usage: bench/compare_formatting.py BUILD_A/bench/phases BUILD_B/bench/phases [--
 
 import argparse
 import statistics
-import subprocess
 
 from machine import PAUSE_HELP, alternate, header, spread
-
-
-def once(program, mode, bound):
-    out = subprocess.run([program, mode, str(bound)], check=True, capture_output=True, text=True).stdout.split()
-    return float(out[0]), int(out[1])
+from phases import once
 
 
 def main():
