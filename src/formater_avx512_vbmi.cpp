@@ -65,7 +65,9 @@ constexpr std::array<Uklad, 6> zbuduj_uklady(std::size_t znaki_konca)
 // Whether the layouts for line end `koniec`, read as vpermt2b reads them
 // from sixteen numbers' digits and a text's bytes, give the sixteen lines:
 // the text, the number's four digits and the line end. Checked below for
-// both line ends, whichever this system uses.
+// both line ends, whichever this system uses. Each byte is compared as
+// what it stands for: digit j of number i as 256 + 4i + j, which no
+// character is, and the text's bytes as themselves.
 constexpr bool daja_wiersze(std::string_view koniec)
 {
     const std::array<Uklad, 6> uklady = zbuduj_uklady(koniec.size());
@@ -74,19 +76,18 @@ constexpr bool daja_wiersze(std::string_view koniec)
     for (std::size_t gora = 1; gora <= 6; ++gora) {
         const std::size_t wiersz = gora + 4 + koniec.size();
         for (std::size_t k = 0; k < 16 * wiersz; ++k) {
-            // Digit j of number i stands as the byte 4i + j, unlike any other.
             const std::size_t numer = k / wiersz;
             const std::size_t miejsce = k % wiersz;
-            char ma_byc = 0;
+            int ma_byc = 0;
             if (miejsce < gora) {
                 ma_byc = tekst.at(miejsce);
             } else if (miejsce < gora + 4) {
-                ma_byc = static_cast<char>(4 * numer + miejsce - gora);
+                ma_byc = static_cast<int>(256 + 4 * numer + miejsce - gora);
             } else {
                 ma_byc = koniec.at(miejsce - gora - 4);
             }
             const unsigned char skad = uklady.at(gora - 1).at(k / 64).at(k % 64);
-            const char jest = skad < 64 ? static_cast<char>(skad) : bajty.at(skad - 64U);
+            const int jest = skad < 64 ? 256 + skad : bajty.at(skad - 64U);
             if (jest != ma_byc) {
                 return false;
             }
@@ -94,7 +95,7 @@ constexpr bool daja_wiersze(std::string_view koniec)
     }
     return true;
 }
-static_assert(daja_wiersze("\n") && daja_wiersze("\r\n"));
+static_assert(daja_wiersze("\n") && daja_wiersze("\r\n") && daja_wiersze(platforma::koniec_wiersza));
 
 constexpr std::array<Uklad, 6> uklady = zbuduj_uklady(platforma::koniec_wiersza.size());
 

@@ -31,27 +31,28 @@ template <typename Funkcja> struct SposobIPotrzeby {
     CechyProcesora potrzebne;
 };
 
-// The first way of `sposoby` that a processor offering `cechy` can run, or
+// The first way of `tabela` that a processor offering `cechy` can run, or
 // else the plain way, last, which needs nothing. Where the plain way is the
 // only one (cl builds no other), nothing is searched: no step of a search
 // is left that could never run, which cl would warn of.
 template <typename Funkcja, std::size_t N>
-Funkcja najszybszy_sposob(const std::array<SposobIPotrzeby<Funkcja>, N>& sposoby, const CechyProcesora& cechy)
+Funkcja najszybszy_sposob(const std::array<SposobIPotrzeby<Funkcja>, N>& tabela, const CechyProcesora& cechy)
 {
-    const auto wybrany = std::find_if(sposoby.begin(), sposoby.end() - 1, [&cechy](const SposobIPotrzeby<Funkcja>& s) {
+    const auto wybrany = std::find_if(tabela.begin(), tabela.end() - 1, [&cechy](const SposobIPotrzeby<Funkcja>& s) {
         return wystarcza(cechy, s.potrzebne);
     });
     return wybrany->sposob.funkcja;
 }
 
-// Every way of `sposoby` that a processor offering `cechy` can run, in
-// their order.
+// Every way of `tabela` that a processor offering `cechy` can run, in
+// their order. (The table's name is not that of the files' own tables,
+// which cl would take as hidden where the template is instantiated.)
 template <typename Funkcja, std::size_t N>
-std::vector<Sposob<Funkcja>> sposoby_dla(const std::array<SposobIPotrzeby<Funkcja>, N>& sposoby,
+std::vector<Sposob<Funkcja>> sposoby_dla(const std::array<SposobIPotrzeby<Funkcja>, N>& tabela,
                                          const CechyProcesora& cechy)
 {
     std::vector<Sposob<Funkcja>> wynik;
-    for (const SposobIPotrzeby<Funkcja>& s : sposoby) {
+    for (const SposobIPotrzeby<Funkcja>& s : tabela) {
         if (wystarcza(cechy, s.potrzebne)) {
             wynik.push_back(s.sposob);
         }

@@ -11,6 +11,7 @@
 
 #include "long_text.h"
 #include "reference_primes.h"
+#include "way_name.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-void PrintTo(const SposobDekodowania& s, std::ostream* os)
-{
-    *os << s.nazwa;
-}
 
 namespace {
 

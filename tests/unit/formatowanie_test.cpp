@@ -12,20 +12,15 @@
 #include "zestawy_instrukcji.h"
 
 #include "long_text.h"
+#include "way_name.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
-
-void PrintTo(const SposobFormatowania& s, std::ostream* os)
-{
-    *os << s.nazwa;
-}
 
 namespace {
 
@@ -125,10 +120,11 @@ TEST_P(Formatter, WritesEveryCountOfNumbersInTheRange)
 }
 
 // A number outside the range at each place among the first forty: in the
-// next range (for the last range, whose next would be past the largest int, the least int), the one before, another
-// of another length, or below 10000 (which ends what a way takes): 9999, a
-// negative number, 0, and one whose difference from the last range's start
-// wraps around into that range in 32 bits.
+// next range (after the last range, which ends past the largest int, the
+// least int), the one before, another of another length, or below 10000
+// (which ends what a way takes): 9999, a negative number, 0, and one whose
+// difference from the last range's start wraps around into that range in
+// 32 bits.
 TEST_P(Formatter, TakesUpTheRangeOfANumberThatLeavesIt)
 {
     for (const int start : range_starts) {

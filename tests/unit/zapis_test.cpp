@@ -10,6 +10,7 @@
 
 #include "long_text.h"
 #include "platforma.h"
+#include "way_name.h"
 
 #include <gtest/gtest.h>
 
