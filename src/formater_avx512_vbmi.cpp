@@ -80,14 +80,14 @@ constexpr bool daja_wiersze(std::string_view koniec)
             const std::size_t miejsce = k % wiersz;
             int ma_byc = 0;
             if (miejsce < gora) {
-                ma_byc = tekst.at(miejsce);
+                ma_byc = static_cast<unsigned char>(tekst.at(miejsce));
             } else if (miejsce < gora + 4) {
                 ma_byc = static_cast<int>(256 + 4 * numer + miejsce - gora);
             } else {
-                ma_byc = koniec.at(miejsce - gora - 4);
+                ma_byc = static_cast<unsigned char>(koniec.at(miejsce - gora - 4));
             }
             const unsigned char skad = uklady.at(gora - 1).at(k / 64).at(k % 64);
-            const int jest = skad < 64 ? 256 + skad : bajty.at(skad - 64U);
+            const int jest = skad < 64 ? 256 + skad : static_cast<unsigned char>(bajty.at(skad - 64U));
             if (jest != ma_byc) {
                 return false;
             }
