@@ -250,10 +250,17 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
 
     // Everything is taken before the first segment, on the heap: the
     // program runs in a small stack, and a shortage of memory shows before
-    // any of the listing is written. What several threads need, the
-    // calling one's larger flags included, is taken only where it can be
-    // had: with less than two threads' worth, one thread goes as it would
-    // alone, and those it cannot be had for beyond two are not started.
+    // any of the listing is written. What several threads need is taken
+    // only where it can be had, while a shortage still means fewer threads:
+    // first what they share (the patterns, built before they start, so
+    // that the other threads take no memory: a thread's first allocation
+    // may make the C library set up an arena for it, and a shortage there
+    // would end the program), then each one's state, the calling one's
+    // larger flags included, and its stack as it starts. With less than
+    // two threads' worth, one thread goes as it would alone, and those it
+    // cannot be had for beyond two are not started. Nothing the threads
+    // take is left once they have ended, so that a limit that lets more of
+    // them start never leaves less for what comes after.
     const auto [slowa_kawalka, kawalki] = kawalki_po(std::min<std::uint64_t>(slowa_wielu, liczba_slow));
     Wspolne w{.liczba_flag = liczba_flag,
               .liczba_slow = liczba_slow,
@@ -268,6 +275,7 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
     if (watki > 1) {
         const BezObslugiBraku bez_obslugi;
         try {
+            zbuduj_wzorce();
             while (sitarze.size() < watki) {
                 sitarze.push_back(std::make_unique<Sitarz>(w, male, duze));
             }
@@ -281,13 +289,6 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
     if (sitarze.empty()) {
         std::tie(w.slowa_kawalka, w.kawalki) = kawalki_po(std::min<std::uint64_t>(slowa_segmentu, liczba_slow));
         sitarze.push_back(std::make_unique<Sitarz>(w, male, duze));
-    }
-    if (sitarze.size() > 1) {
-        // What they share is built before they start, so that the other
-        // threads take no memory: a thread's first allocation may make the C
-        // library set up an arena for it, and a shortage there would end the
-        // program.
-        zbuduj_wzorce();
     }
     for (std::size_t t = 1; t < sitarze.size(); ++t) {
         if (!sitarze[t]->uruchom(podzial.uruchom)) {

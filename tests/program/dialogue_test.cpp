@@ -7,6 +7,7 @@
 #include "one_processor.h"
 #include "reference_primes.h"
 #include "run_sito.h"
+#include "sanitized_build.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool sanitized_build()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // Standard input in, exact output and status out.

@@ -16,17 +16,25 @@ std::atomic<std::size_t> bytes{0};
 } // namespace
 
 // Every allocation of this test program goes through here; while counting,
-// it is counted.
+// it is counted. Memory that cannot be had goes to the handler set with
+// std::set_new_handler, as with the usual operator new, and throws only
+// where there is none.
 void* operator new(std::size_t size)
 {
     if (counting.load()) {
         allocations.fetch_add(1);
         bytes.fetch_add(size);
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
+    for (;;) {
+        if (void* p = std::malloc(size == 0 ? 1 : size)) {
+            return p;
+        }
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) {
+            throw std::bad_alloc();
+        }
+        handler();
     }
-    throw std::bad_alloc();
 }
 
 // GCC takes the free() below for one of memory from the usual operator new,

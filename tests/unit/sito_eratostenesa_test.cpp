@@ -13,6 +13,7 @@
 #include "slowo.h"
 
 #include "counted_allocations.h"
+#include "list_fingerprint.h"
 #include "long_text.h"
 #include "reference_primes.h"
 
@@ -327,19 +328,12 @@ TEST(SieveShared, ThreadsThatCannotBeStartedLeaveTheirShare)
 // the two lists of 401 MiB are never held at once.
 TEST(SieveShared, LargestBoundAsOnOneThread)
 {
-    const auto hash = [](const std::vector<int>& primes) {
-        std::uint64_t h = 1469598103934665603ULL;
-        for (const int p : primes) {
-            h = (h ^ static_cast<std::uint32_t>(p)) * 1099511628211ULL;
-        }
-        return h;
-    };
-    const std::uint64_t one_thread = hash(shared_sieve(INT_MAX, 1, segmenty_kawalka));
+    const Fingerprint one_thread = fingerprint(shared_sieve(INT_MAX, 1, segmenty_kawalka));
     const std::vector<int> primes = shared_sieve(INT_MAX, 2, segmenty_kawalka);
     EXPECT_EQ(threads_started, 1);
     ASSERT_EQ(primes.size(), 105097565U);
     EXPECT_EQ(primes.back(), INT_MAX);
-    EXPECT_EQ(hash(primes), one_thread);
+    EXPECT_TRUE(fingerprint(primes) == one_thread);
 }
 
 // ---------------------------------------------------------------------------
