@@ -118,12 +118,12 @@ std::optional<std::uint64_t> load_bias(const Symbols& symbols, const std::string
 // A file holding `text`, unlinked, open for reading from its start.
 int file_holding(const std::string& text)
 {
-    char name[] = "/tmp/sito-traced-XXXXXX";
-    const int fd = ::mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "sito-traced-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         throw std::runtime_error("mkstemp failed");
     }
-    ::unlink(name);
+    ::unlink(name.c_str());
     if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
         ::close(fd);
         throw std::runtime_error("the input could not be written");
