@@ -190,7 +190,8 @@ TEST_P(SieveUnderMemoryLimits, ListsWholeOrReportsTheShortageAndMoreNeverFails)
     if (sanitized_build()) {
         GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
     }
-    const auto [threads, n] = GetParam();
+    const unsigned threads = GetParam().threads;
+    const int n = GetParam().n;
     const Fingerprint expected = fingerprint(reference_primes(n));
     const std::optional<rlim_t> start = least_useful_limit();
     if (!start) {
