@@ -18,6 +18,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses, testing::Values(readme, workflow
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 // A fault planted alone: in `file`, `from` becomes `to`; or, where `file`
-// is empty, the check is given `arguments` it must refuse.
+// is empty, the check is given `arguments` it must refuse. Beside what its
+// check says of every fault, it must say `says`, which names this one.
 struct Fault {
     const char* name;
     Check check;
@@ -186,6 +188,7 @@ struct Fault {
     const char* from;
     const char* to;
     const char* arguments = "";
+    const char* says = "";
 };
 
 void PrintTo(const Fault& fault, std::ostream* os)
@@ -211,6 +214,8 @@ TEST_P(CiCheckFails, OnItsPlantedFault)
     EXPECT_NE(outcome.output.find(fault.check.fails_saying), std::string::npos)
         << "the check failed for another reason than its fault:\n"
         << outcome.output;
+    EXPECT_NE(outcome.output.find(fault.says), std::string::npos) << "the check did not say " << fault.says << ":\n"
+                                                                  << outcome.output;
 }
 
 const Fault faults[] = {
@@ -228,14 +233,52 @@ const Fault faults[] = {
     {"benchmarks_doc_command_changed", readme, "doc/benchmarks.md",
      "cmake --preset bench && cmake --build --preset bench\n",
      "cmake --preset bench && cmake --build --preset bench -j9\n"},
-    // The hosted workflow's rules and pins.
+    // The hosted workflow's rules and pins: every action pinned to a full
+    // commit, by a tag or by a commit cut short alike.
     {"workflow_action_not_pinned", workflow, ".github/workflows/ci.yml",
-     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@v7"},
-    {"workflow_may_write", workflow, ".github/workflows/ci.yml", "contents: read", "contents: write"},
-    {"workflow_caches", workflow, ".github/workflows/ci.yml", "cache: false", "cache: true"},
+     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@v7", "",
+     "actions/checkout@v7 is not pinned to a full commit"},
+    {"workflow_action_pinned_to_a_short_commit", workflow, ".github/workflows/ci.yml",
+     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@3d3c42e", "",
+     "actions/checkout@3d3c42e is not pinned to a full commit"},
+    // The repository read, and nothing else: by the workflow, and by no job
+    // of its own.
+    {"workflow_may_write", workflow, ".github/workflows/ci.yml", "contents: read", "contents: write", "",
+     "not contents: read alone"},
+    {"workflow_job_sets_its_permissions", workflow, ".github/workflows/ci.yml", "    runs-on: ubuntu-24.04\n",
+     "    runs-on: ubuntu-24.04\n    permissions:\n      contents: write\n", "",
+     "job linux sets permissions of its own"},
+    // Nothing cached: each action that caches unless told not to, told not
+    // to; a setting left out is caching.
+    {"workflow_caches", workflow, ".github/workflows/ci.yml", "cache: false", "cache: true", "",
+     "msys2/setup-msys2 caches unless told not to (cache: false)"},
+    {"workflow_cache_left_out", workflow, ".github/workflows/ci.yml", "          cache: false\n", "", "",
+     "msys2/setup-msys2 caches unless told not to (cache: false)"},
+    {"workflow_vm_cache_left_out", workflow, ".github/workflows/ci.yml", "          disable-cache: true\n", "", "",
+     "vmactions/freebsd-vm caches unless told not to (disable-cache: true)"},
+    // Every preset and script the jobs name, in the repository: in a step's
+    // own run, and in what a step hands to the virtual machine.
     {"workflow_preset_missing", workflow, ".github/workflows/ci.yml", "run: cmake --workflow --preset default",
-     "run: cmake --workflow --preset nonesuch"},
-    {"workflow_jobs_table_disagrees", workflow, "doc/ci.md", "| `linux` |", "| `linux-gcc` |"},
+     "run: cmake --workflow --preset nonesuch", "", "runs a workflow preset nonesuch: there is none of that name"},
+    {"workflow_script_missing", workflow, ".github/workflows/ci.yml", "run: cmake --workflow --preset default",
+     "run: .ci/nonesuch.sh && cmake --workflow --preset default", "",
+     "job linux calls .ci/nonesuch.sh, which is not in the repository"},
+    {"workflow_vm_script_missing", workflow, ".github/workflows/ci.yml", "            ctest --preset memory\n",
+     "            ctest --preset memory\n            sh tests/nonesuch.sh\n", "",
+     "job freebsd calls tests/nonesuch.sh, which is not in the repository"},
+    // doc/ci.md's table of the hosted jobs: a row for each job, each with
+    // the presets its job runs, and no row for a job there is not.
+    {"workflow_jobs_table_disagrees", workflow, "doc/ci.md", "| `linux` |", "| `linux-gcc` |", "",
+     "has no row for linux"},
+    {"workflow_jobs_table_row_runs_another_preset", workflow, "doc/ci.md",
+     "| `linux` | Ubuntu 24.04 x86-64, GCC | `cmake --workflow --preset default`",
+     "| `linux` | Ubuntu 24.04 x86-64, GCC | `cmake --workflow --preset clang`", "", "says job linux runs"},
+    {"workflow_jobs_table_row_for_no_job", workflow, "doc/ci.md", "| `linux` |",
+     "| `linux-arm` | Ubuntu 24.04 ARM64, GCC | `cmake --workflow --preset default` | nothing |\n| `linux` |", "",
+     "names linux-arm, which the workflow does not have"},
+    {"workflow_jobs_table_row_for_no_job_naming_no_preset", workflow, "doc/ci.md", "| `linux` |",
+     "| `windows-arm` | Windows 11 ARM64 | nothing yet | nothing |\n| `linux` |", "",
+     "names windows-arm, which the workflow does not have"},
     // Formatting.
     {"format_differs", format, "src/main.cpp", "int main()", "int  main( )"},
     // The older processors: each branch of the choice taken by one of them.
