@@ -4,9 +4,9 @@
 // sees its fault fails here, in the quick tests, not months later in a
 // hosted job. The checks are the scripts in .ci/ that .ci/run calls.
 //
-// A check needs its tools (Python with PyYAML, clang-format 14, qemu-x86_64,
-// objdump); where one is missing the test skips, saying which, unless
-// SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure.
+// A check needs its tools (Python with PyYAML, clang-format 14, git,
+// qemu-x86_64, objdump); where one is missing the test skips, saying which,
+// unless SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -161,6 +161,12 @@ const Check workflow{
     "workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3", "python3 -c 'import yaml'"}};
 const Check format{
     "format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}, "code should be clang-formatted"};
+// With no files named, the check takes every C++ file git tracks: the copy
+// is made a repository of its own for it, every file tracked.
+const Check format_default{"format_default",
+                           "git init -q . && git add -A && .ci/check_format.sh",
+                           {"git", "clang-format-14"},
+                           "code should be clang-formatted"};
 const Check older{
     "older", ".ci/check_older_processors.sh " PROCESSOR_PROBE, {"qemu-x86_64"}, "the older processors lack"};
 const Check no_avx512{"no_avx512", ".ci/check_no_avx512.sh " + this_program(), {"objdump"}};
@@ -175,7 +181,8 @@ TEST_P(CiCheckPasses, OnTheRepositoryAsItIs)
     EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses, testing::Values(readme, workflow, format, older, no_avx512),
+INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses,
+                         testing::Values(readme, workflow, format, format_default, older, no_avx512),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 // A fault planted alone: in `file`, `from` becomes `to`; or, where `file`
@@ -279,8 +286,19 @@ const Fault faults[] = {
     {"workflow_jobs_table_row_for_no_job_naming_no_preset", workflow, "doc/ci.md", "| `linux` |",
      "| `windows-arm` | Windows 11 ARM64 | nothing yet | nothing |\n| `linux` |", "",
      "names windows-arm, which the workflow does not have"},
-    // Formatting.
+    // Formatting, of the files named, and of every C++ file git tracks when
+    // none is: the headers and the tests' files too.
     {"format_differs", format, "src/main.cpp", "int main()", "int  main( )"},
+    {"format_default_source_header_differs", format_default, "src/slowo.h",
+     "inline void skresl(Slowo* a, std::uint64_t k)", "inline void  skresl(Slowo* a, std::uint64_t k)", "",
+     "src/slowo.h:"},
+    {"format_default_test_header_differs", format_default, "tests/support/long_text.h",
+     "inline ::testing::AssertionResult same_text(", "inline ::testing::AssertionResult  same_text(", "",
+     "tests/support/long_text.h:"},
+    {"format_default_test_source_differs", format_default, "tests/ci/processor_probe.cpp", "int main()", "int  main()",
+     "", "tests/ci/processor_probe.cpp:"},
+    {"format_default_benchmark_differs", format_default, "bench/phases.cpp", "int main(int argc, char** argv)",
+     "int  main(int argc, char** argv)", "", "bench/phases.cpp:"},
     // The older processors: each branch of the choice taken by one of them.
     {"older_haswell_alone", older, "", "", "", "Haswell"},
     {"older_none_without_popcnt", older, "", "", "", "Nehalem Haswell"},
