@@ -5,8 +5,9 @@
 // hosted job. The checks are the scripts in .ci/ that .ci/run calls.
 //
 // A check needs its tools (Python with PyYAML, clang-format 14, git,
-// qemu-x86_64, objdump); where one is missing the test skips, saying which,
-// unless SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure.
+// qemu-x86_64, objdump, MinGW-w64's g++ and objdump); where one is missing
+// the test skips, saying which, unless SITO_CI_CHECKS=required (as .ci/run
+// sets), where that is a failure.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -82,28 +83,21 @@ bool have(const std::string& tool)
         }                                                                                                              \
     }
 
-// A copy of the repository's files, less its builds and history, in a
-// folder of its own that goes with it.
-class RepositoryCopy {
+// A folder of its own, named uniquely (two runs of the suite may overlap),
+// that goes with it.
+class TemporaryFolder {
 public:
-    RepositoryCopy()
+    TemporaryFolder()
     {
         std::string pattern = (fs::temp_directory_path() / "sito-ci-checks.XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
         root_ = pattern;
-        for (const auto& entry : fs::directory_iterator(source_dir)) {
-            const std::string name = entry.path().filename().string();
-            if (name == ".git" || name.rfind("build", 0) == 0 || name == "fuzz-work") {
-                continue;
-            }
-            fs::copy(entry.path(), root_ / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        }
     }
-    RepositoryCopy(const RepositoryCopy&) = delete;
-    RepositoryCopy& operator=(const RepositoryCopy&) = delete;
-    ~RepositoryCopy()
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder()
     {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
@@ -111,11 +105,32 @@ public:
 
     const fs::path& root() const { return root_; }
 
+private:
+    fs::path root_;
+};
+
+// A copy of the repository's files, less its builds and history, in a
+// folder of its own that goes with it.
+class RepositoryCopy {
+public:
+    RepositoryCopy()
+    {
+        for (const auto& entry : fs::directory_iterator(source_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name == ".git" || name.rfind("build", 0) == 0 || name == "fuzz-work") {
+                continue;
+            }
+            fs::copy(entry.path(), root() / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        }
+    }
+
+    const fs::path& root() const { return folder_.root(); }
+
     // Replaces the first `from` in `file` with `to`; false where there is no
     // `from`, so that a plant whose text has gone cannot pass unplanted.
     bool plant(const std::string& file, const std::string& from, const std::string& to) const
     {
-        std::ifstream in(root_ / file, std::ios::binary);
+        std::ifstream in(root() / file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         std::string content = text.str();
@@ -124,13 +139,13 @@ public:
             return false;
         }
         content.replace(at, from.size(), to);
-        std::ofstream out(root_ / file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(root() / file, std::ios::binary | std::ios::trunc);
         out << content;
         return static_cast<bool>(out.flush());
     }
 
 private:
-    fs::path root_;
+    TemporaryFolder folder_;
 };
 
 // One check as .ci/run makes it, with what it needs.
@@ -344,5 +359,74 @@ TEST(CiCheckTestPresets, FailsOnAPresetThatSelectsNoTest)
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("none selects no test"), std::string::npos) << bad.output;
 }
+
+// The check of the programs linked as MSYS2's UCRT64 links them, on small
+// programs linked here each one way with Debian's MinGW-w64: as the
+// mingw-ucrt build links (the UCRT's import library in place of msvcrt's,
+// the C++ runtime as a DLL), which it must pass; with the C++ runtime linked
+// in, or with msvcrt.dll, each of which it must refuse, saying why, also
+// when it is named after a program that passes.
+struct WindowsLink {
+    const char* name;
+    const char* flags; // beside the compiler's own and the program's source
+    bool passes;
+    const char* says; // what the check says: of a link it must refuse, why
+};
+
+void PrintTo(const WindowsLink& link, std::ostream* os)
+{
+    *os << link.name;
+}
+
+const WindowsLink msys2_link{"as_msys2_links_it", "-Lucrt", true, "takes the UCRT and the C++ runtime's DLL"};
+
+class CiCheckUcrtImports : public testing::TestWithParam<WindowsLink> {
+protected:
+    const std::vector<std::string> tools{"x86_64-w64-mingw32-g++-posix", "x86_64-w64-mingw32-objdump"};
+
+    // Links the program in `folder` as `link` says; its path, or an empty
+    // one where the compiler fails (which it has said).
+    static fs::path linked(const fs::path& folder, const WindowsLink& link)
+    {
+        const fs::path program = folder / (std::string(link.name) + ".exe");
+        const Outcome outcome = run_in(folder, "x86_64-w64-mingw32-g++-posix -std=c++20 program.cpp -o '" +
+                                                   program.string() + "' " + link.flags);
+        EXPECT_EQ(outcome.status, 0) << "linking " << link.name << ":\n" << outcome.output;
+        return outcome.status == 0 ? program : fs::path();
+    }
+};
+
+TEST_P(CiCheckUcrtImports, SaysHowEachProgramIsLinked)
+{
+    REQUIRE_TOOLS(tools);
+    const TemporaryFolder folder;
+    // A program that needs the C++ runtime, and the folder whose libmsvcrt.a
+    // is the UCRT's import library (cmake/toolchains/mingw-w64-x86_64-ucrt.cmake).
+    std::ofstream(folder.root() / "program.cpp") << "#include <iostream>\nint main() { std::cout << \"sito\\n\"; }\n";
+    const Outcome ucrt =
+        run_in(folder.root(), "mkdir ucrt && ln -s \"$(x86_64-w64-mingw32-g++-posix "
+                              "-print-file-name=libucrt.a)\" ucrt/libmsvcrt.a && test -f ucrt/libmsvcrt.a");
+    ASSERT_EQ(ucrt.status, 0) << "the UCRT's import library was not found:\n" << ucrt.output;
+
+    const WindowsLink& link = GetParam();
+    // One it must refuse is named after one it passes.
+    const fs::path good = linked(folder.root(), msys2_link);
+    const fs::path program = link.passes ? good : linked(folder.root(), link);
+    ASSERT_FALSE(good.empty() || program.empty());
+    const std::string programs =
+        link.passes ? "'" + good.string() + "'" : "'" + good.string() + "' '" + program.string() + "'";
+    const Outcome outcome = run_in(source_dir, ".ci/check_ucrt_imports.sh " + programs);
+    EXPECT_EQ(outcome.status, link.passes ? 0 : 1) << outcome.output;
+    EXPECT_NE(outcome.output.find(link.says), std::string::npos) << "it did not say " << link.says << ":\n"
+                                                                 << outcome.output;
+}
+
+const WindowsLink cxx_runtime_linked_in{"cxx_runtime_linked_in", "-Lucrt -static-libstdc++ -static-libgcc", false,
+                                        "it does not take the C++ runtime from libstdc++-6.dll"};
+const WindowsLink linked_to_msvcrt{"linked_to_msvcrt", "", false, "it imports msvcrt.dll"};
+
+INSTANTIATE_TEST_SUITE_P(Links, CiCheckUcrtImports,
+                         testing::Values(msys2_link, cxx_runtime_linked_in, linked_to_msvcrt),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
