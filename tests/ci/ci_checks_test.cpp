@@ -5,9 +5,11 @@
 // hosted job. The checks are the scripts in .ci/ that .ci/run calls.
 //
 // A check needs its tools (Python with PyYAML, clang-format 14, git,
-// qemu-x86_64, objdump, MinGW-w64's g++ and objdump); where one is missing
-// the test skips, saying which, unless SITO_CI_CHECKS=required (as .ci/run
-// sets), where that is a failure.
+// qemu-x86_64, objdump, MinGW-w64's g++ and objdump, Clang 19's
+// clang-query); where one is missing the test skips, saying which, unless
+// SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure. The
+// parse against Microsoft's C++ library needs that library's headers too,
+// which no machine can install: where they are absent it skips, always.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -427,6 +429,98 @@ const WindowsLink linked_to_msvcrt{"linked_to_msvcrt", "", false, "it imports ms
 
 INSTANTIATE_TEST_SUITE_P(Links, CiCheckUcrtImports,
                          testing::Values(msys2_link, cxx_runtime_linked_in, linked_to_msvcrt),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// Where Microsoft's C++ library's headers are looked for: where
+// SITO_MSVC_STL says (from the top of the repository, as .ci/run reads it),
+// else beside the repository.
+fs::path msvc_library()
+{
+    const char* named = std::getenv("SITO_MSVC_STL");
+    return fs::absolute(named != nullptr && *named != '\0' ? source_dir / named : fs::path(SITO_MSVC_STL));
+}
+
+// No machine can install those headers, so where they are absent the parse
+// is not tried, whatever SITO_CI_CHECKS says: the hosted job windows-msvc
+// is the check then.
+#define REQUIRE_MSVC_LIBRARY(stl)                                                                                      \
+    if (std::error_code ignored; !fs::is_regular_file((stl) / "yvals_core.h", ignored)) {                              \
+        GTEST_SKIP() << "Microsoft's C++ library is not at " << (stl).string()                                         \
+                     << " (SITO_MSVC_STL names its inc/ folder): its parse is not tried here";                         \
+    }                                                                                                                  \
+    REQUIRE_TOOLS(msvc_tools)
+
+const std::vector<std::string> msvc_tools{"python3", "clang-query-19"};
+
+// The parse's flags: each of cl's warnings it turns on, and each fault of
+// the library it is for, shown failing it on a planted source by its own
+// test (.ci/msvc/check_test.py, as .ci/run runs it).
+TEST(CiCheckMsvc, EachOfItsFlagsFailsItsPlantedSource)
+{
+    const fs::path stl = msvc_library();
+    REQUIRE_MSVC_LIBRARY(stl);
+    const RepositoryCopy copy;
+    const Outcome outcome = run_in(copy.root(), "python3 .ci/msvc/check_test.py '" + stl.string() + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("planted faults failed it, saying so; the clean source passed"), std::string::npos)
+        << outcome.output;
+}
+
+// The parse's choice of files: every file of the project the build
+// compiles, the tests' as well as the program's, and none it generates in
+// the build folder. Shown on a build whose compile_commands.json names a
+// clean file of the program and a file with a fault only this parse sees
+// (a size_t into an int: cl's C4267, which GCC and Clang leave be at -Wall).
+struct ParsedFile {
+    const char* name;
+    const char* file; // under the copy of the repository; build-* is the build
+    bool fails;
+};
+
+void PrintTo(const ParsedFile& parsed, std::ostream* os)
+{
+    *os << parsed.name;
+}
+
+class CiCheckMsvcFiles : public testing::TestWithParam<ParsedFile> {};
+
+TEST_P(CiCheckMsvcFiles, AreTheProjectsOwn)
+{
+    const fs::path stl = msvc_library();
+    REQUIRE_MSVC_LIBRARY(stl);
+    const RepositoryCopy copy;
+    const fs::path build = copy.root() / "build-msvc";
+    const fs::path planted = copy.root() / GetParam().file;
+    const fs::path clean = copy.root() / "src/main.cpp";
+    fs::create_directories(build);
+    fs::create_directories(planted.parent_path());
+    std::ofstream(planted) << "#include <cstddef>\nint narrowed(std::size_t n) { return n; }\n";
+    std::ofstream(build / "compile_commands.json")
+        << "[{\"directory\": \"" << build.string() << "\", \"file\": \"" << clean.string()
+        << "\", \"command\": \"c++ -I" << (copy.root() / "src").string() << " -c " << clean.string() << "\"},\n"
+        << " {\"directory\": \"" << build.string() << "\", \"file\": \"" << planted.string()
+        << "\", \"command\": \"c++ -c " << planted.string() << "\"}]\n";
+    const Outcome outcome =
+        run_in(copy.root(), "python3 .ci/msvc/check.py '" + stl.string() + "' '" + build.string() + "'");
+    EXPECT_EQ(outcome.output.find("Traceback"), std::string::npos) << "the check broke:\n" << outcome.output;
+    if (GetParam().fails) {
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find(std::string("--- ") + GetParam().file), std::string::npos)
+            << "the check did not name " << GetParam().file << ":\n"
+            << outcome.output;
+        EXPECT_NE(outcome.output.find("[-Werror,-Wshorten-64-to-32]"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("1 of 2 files parse"), std::string::npos) << outcome.output;
+    } else {
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(outcome.output.find("1 of 1 files parse"), std::string::npos) << outcome.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, CiCheckMsvcFiles,
+                         testing::Values(ParsedFile{"in_a_unit_test", "tests/unit/narrowed.cpp", true},
+                                         ParsedFile{"in_the_test_support", "tests/support/narrowed.cpp", true},
+                                         ParsedFile{"in_the_program", "src/narrowed.cpp", true},
+                                         ParsedFile{"generated_in_the_build", "build-msvc/narrowed.cpp", false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
