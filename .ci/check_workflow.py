@@ -119,18 +119,33 @@ for job_id, job in (workflow.get("jobs") or {}).items():
         problem(f"job {job_id} names no preset")
     used_by_job[job_id] = used
 
-# doc/ci.md: the table whose first column is a hosted job (`job-id`), and
-# whose third ("What it runs") names in backticks the presets the job runs;
-# the columns after it say what .ci/run checks of the job here.
+# doc/ci.md: the table of the hosted jobs, the one whose header begins
+# "| Job |": each row a hosted job (`job-id` in its first column), whose
+# third column ("What it runs") names in backticks the presets the job runs;
+# the columns after it say what .ci/run checks of the job here. Every row is
+# taken, whatever it names, so that a row for a job the workflow lacks is
+# seen too.
 table_rows = {}
+in_table = False
 for line in Path(JOBS_TABLE).read_text().splitlines():
+    if re.match(r"\|\s*Job\s*\|", line):
+        in_table = True
+        continue
+    if not in_table:
+        continue
+    if not line.startswith("|"):
+        break
+    if re.fullmatch(r"\|[\s|:-]*", line):
+        continue
     match = re.match(r"\|\s*`([\w-]+)`\s*\|(.*)\|\s*$", line)
     if not match:
+        problem(f"{JOBS_TABLE}'s table of hosted jobs has a row that names no job (`job-id`): {line}")
         continue
     columns = match.group(2).split("|")
     runs = columns[1] if len(columns) > 1 else ""
-    if match.group(1) in used_by_job or "--preset" in runs:
-        table_rows[match.group(1)] = presets_named(runs.replace("`", " "))
+    table_rows[match.group(1)] = presets_named(runs.replace("`", " "))
+if not in_table:
+    problem(f"{JOBS_TABLE} has no table of hosted jobs (a header beginning | Job |)")
 for job_id, used in used_by_job.items():
     if job_id not in table_rows:
         problem(f"{JOBS_TABLE}'s table of hosted jobs has no row for {job_id}")

@@ -4,9 +4,12 @@
 // sees its fault fails here, in the quick tests, not months later in a
 // hosted job. The checks are the scripts in .ci/ that .ci/run calls.
 //
-// A check needs its tools (Python with PyYAML, clang-format 14, qemu-x86_64,
-// objdump); where one is missing the test skips, saying which, unless
-// SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure.
+// A check needs its tools (Python with PyYAML, clang-format 14, git,
+// qemu-x86_64, objdump, MinGW-w64's g++ and objdump, Clang 19's
+// clang-query); where one is missing the test skips, saying which, unless
+// SITO_CI_CHECKS=required (as .ci/run sets), where that is a failure. The
+// parse against Microsoft's C++ library needs that library's headers too,
+// which no machine can install: where they are absent it skips, always.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,28 +85,21 @@ bool have(const std::string& tool)
         }                                                                                                              \
     }
 
-// A copy of the repository's files, less its builds and history, in a
-// folder of its own that goes with it.
-class RepositoryCopy {
+// A folder of its own, named uniquely (two runs of the suite may overlap),
+// that goes with it.
+class TemporaryFolder {
 public:
-    RepositoryCopy()
+    TemporaryFolder()
     {
         std::string pattern = (fs::temp_directory_path() / "sito-ci-checks.XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
         root_ = pattern;
-        for (const auto& entry : fs::directory_iterator(source_dir)) {
-            const std::string name = entry.path().filename().string();
-            if (name == ".git" || name.rfind("build", 0) == 0 || name == "fuzz-work") {
-                continue;
-            }
-            fs::copy(entry.path(), root_ / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        }
     }
-    RepositoryCopy(const RepositoryCopy&) = delete;
-    RepositoryCopy& operator=(const RepositoryCopy&) = delete;
-    ~RepositoryCopy()
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder()
     {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
@@ -110,11 +107,32 @@ public:
 
     const fs::path& root() const { return root_; }
 
+private:
+    fs::path root_;
+};
+
+// A copy of the repository's files, less its builds and history, in a
+// folder of its own that goes with it.
+class RepositoryCopy {
+public:
+    RepositoryCopy()
+    {
+        for (const auto& entry : fs::directory_iterator(source_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name == ".git" || name.rfind("build", 0) == 0 || name == "fuzz-work") {
+                continue;
+            }
+            fs::copy(entry.path(), root() / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        }
+    }
+
+    const fs::path& root() const { return folder_.root(); }
+
     // Replaces the first `from` in `file` with `to`; false where there is no
     // `from`, so that a plant whose text has gone cannot pass unplanted.
     bool plant(const std::string& file, const std::string& from, const std::string& to) const
     {
-        std::ifstream in(root_ / file, std::ios::binary);
+        std::ifstream in(root() / file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         std::string content = text.str();
@@ -123,13 +141,13 @@ public:
             return false;
         }
         content.replace(at, from.size(), to);
-        std::ofstream out(root_ / file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(root() / file, std::ios::binary | std::ios::trunc);
         out << content;
         return static_cast<bool>(out.flush());
     }
 
 private:
-    fs::path root_;
+    TemporaryFolder folder_;
 };
 
 // One check as .ci/run makes it, with what it needs.
@@ -160,6 +178,12 @@ const Check workflow{
     "workflow", "python3 .ci/check_workflow.py .github/workflows/ci.yml", {"python3", "python3 -c 'import yaml'"}};
 const Check format{
     "format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}, "code should be clang-formatted"};
+// With no files named, the check takes every C++ file git tracks: the copy
+// is made a repository of its own for it, every file tracked.
+const Check format_default{"format_default",
+                           "git init -q . && git add -A && .ci/check_format.sh",
+                           {"git", "clang-format-14"},
+                           "code should be clang-formatted"};
 const Check older{
     "older", ".ci/check_older_processors.sh " PROCESSOR_PROBE, {"qemu-x86_64"}, "the older processors lack"};
 const Check no_avx512{"no_avx512", ".ci/check_no_avx512.sh " + this_program(), {"objdump"}};
@@ -174,11 +198,13 @@ TEST_P(CiCheckPasses, OnTheRepositoryAsItIs)
     EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses, testing::Values(readme, workflow, format, older, no_avx512),
+INSTANTIATE_TEST_SUITE_P(Checks, CiCheckPasses,
+                         testing::Values(readme, workflow, format, format_default, older, no_avx512),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 // A fault planted alone: in `file`, `from` becomes `to`; or, where `file`
-// is empty, the check is given `arguments` it must refuse.
+// is empty, the check is given `arguments` it must refuse. Beside what its
+// check says of every fault, it must say `says`, which names this one.
 struct Fault {
     const char* name;
     Check check;
@@ -186,6 +212,7 @@ struct Fault {
     const char* from;
     const char* to;
     const char* arguments = "";
+    const char* says = "";
 };
 
 void PrintTo(const Fault& fault, std::ostream* os)
@@ -211,6 +238,8 @@ TEST_P(CiCheckFails, OnItsPlantedFault)
     EXPECT_NE(outcome.output.find(fault.check.fails_saying), std::string::npos)
         << "the check failed for another reason than its fault:\n"
         << outcome.output;
+    EXPECT_NE(outcome.output.find(fault.says), std::string::npos) << "the check did not say " << fault.says << ":\n"
+                                                                  << outcome.output;
 }
 
 const Fault faults[] = {
@@ -228,16 +257,65 @@ const Fault faults[] = {
     {"benchmarks_doc_command_changed", readme, "doc/benchmarks.md",
      "cmake --preset bench && cmake --build --preset bench\n",
      "cmake --preset bench && cmake --build --preset bench -j9\n"},
-    // The hosted workflow's rules and pins.
+    // The hosted workflow's rules and pins: every action pinned to a full
+    // commit, by a tag or by a commit cut short alike.
     {"workflow_action_not_pinned", workflow, ".github/workflows/ci.yml",
-     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@v7"},
-    {"workflow_may_write", workflow, ".github/workflows/ci.yml", "contents: read", "contents: write"},
-    {"workflow_caches", workflow, ".github/workflows/ci.yml", "cache: false", "cache: true"},
+     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@v7", "",
+     "actions/checkout@v7 is not pinned to a full commit"},
+    {"workflow_action_pinned_to_a_short_commit", workflow, ".github/workflows/ci.yml",
+     "actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1", "actions/checkout@3d3c42e", "",
+     "actions/checkout@3d3c42e is not pinned to a full commit"},
+    // The repository read, and nothing else: by the workflow, and by no job
+    // of its own.
+    {"workflow_may_write", workflow, ".github/workflows/ci.yml", "contents: read", "contents: write", "",
+     "not contents: read alone"},
+    {"workflow_job_sets_its_permissions", workflow, ".github/workflows/ci.yml", "    runs-on: ubuntu-24.04\n",
+     "    runs-on: ubuntu-24.04\n    permissions:\n      contents: write\n", "",
+     "job linux sets permissions of its own"},
+    // Nothing cached: each action that caches unless told not to, told not
+    // to; a setting left out is caching.
+    {"workflow_caches", workflow, ".github/workflows/ci.yml", "cache: false", "cache: true", "",
+     "msys2/setup-msys2 caches unless told not to (cache: false)"},
+    {"workflow_cache_left_out", workflow, ".github/workflows/ci.yml", "          cache: false\n", "", "",
+     "msys2/setup-msys2 caches unless told not to (cache: false)"},
+    {"workflow_vm_cache_left_out", workflow, ".github/workflows/ci.yml", "          disable-cache: true\n", "", "",
+     "vmactions/freebsd-vm caches unless told not to (disable-cache: true)"},
+    // Every preset and script the jobs name, in the repository: in a step's
+    // own run, and in what a step hands to the virtual machine.
     {"workflow_preset_missing", workflow, ".github/workflows/ci.yml", "run: cmake --workflow --preset default",
-     "run: cmake --workflow --preset nonesuch"},
-    {"workflow_jobs_table_disagrees", workflow, "doc/ci.md", "| `linux` |", "| `linux-gcc` |"},
-    // Formatting.
+     "run: cmake --workflow --preset nonesuch", "", "runs a workflow preset nonesuch: there is none of that name"},
+    {"workflow_script_missing", workflow, ".github/workflows/ci.yml", "run: cmake --workflow --preset default",
+     "run: .ci/nonesuch.sh && cmake --workflow --preset default", "",
+     "job linux calls .ci/nonesuch.sh, which is not in the repository"},
+    {"workflow_vm_script_missing", workflow, ".github/workflows/ci.yml", "            ctest --preset memory\n",
+     "            ctest --preset memory\n            sh tests/nonesuch.sh\n", "",
+     "job freebsd calls tests/nonesuch.sh, which is not in the repository"},
+    // doc/ci.md's table of the hosted jobs: a row for each job, each with
+    // the presets its job runs, and no row for a job there is not.
+    {"workflow_jobs_table_disagrees", workflow, "doc/ci.md", "| `linux` |", "| `linux-gcc` |", "",
+     "has no row for linux"},
+    {"workflow_jobs_table_row_runs_another_preset", workflow, "doc/ci.md",
+     "| `linux` | Ubuntu 24.04 x86-64, GCC | `cmake --workflow --preset default`",
+     "| `linux` | Ubuntu 24.04 x86-64, GCC | `cmake --workflow --preset clang`", "", "says job linux runs"},
+    {"workflow_jobs_table_row_for_no_job", workflow, "doc/ci.md", "| `linux` |",
+     "| `linux-arm` | Ubuntu 24.04 ARM64, GCC | `cmake --workflow --preset default` | nothing |\n| `linux` |", "",
+     "names linux-arm, which the workflow does not have"},
+    {"workflow_jobs_table_row_for_no_job_naming_no_preset", workflow, "doc/ci.md", "| `linux` |",
+     "| `windows-arm` | Windows 11 ARM64 | nothing yet | nothing |\n| `linux` |", "",
+     "names windows-arm, which the workflow does not have"},
+    // Formatting, of the files named, and of every C++ file git tracks when
+    // none is: the headers and the tests' files too.
     {"format_differs", format, "src/main.cpp", "int main()", "int  main( )"},
+    {"format_default_source_header_differs", format_default, "src/slowo.h",
+     "inline void skresl(Slowo* a, std::uint64_t k)", "inline void  skresl(Slowo* a, std::uint64_t k)", "",
+     "src/slowo.h:"},
+    {"format_default_test_header_differs", format_default, "tests/support/long_text.h",
+     "inline ::testing::AssertionResult same_text(", "inline ::testing::AssertionResult  same_text(", "",
+     "tests/support/long_text.h:"},
+    {"format_default_test_source_differs", format_default, "tests/ci/processor_probe.cpp", "int main()", "int  main()",
+     "", "tests/ci/processor_probe.cpp:"},
+    {"format_default_benchmark_differs", format_default, "bench/phases.cpp", "int main(int argc, char** argv)",
+     "int  main(int argc, char** argv)", "", "bench/phases.cpp:"},
     // The older processors: each branch of the choice taken by one of them.
     {"older_haswell_alone", older, "", "", "", "Haswell"},
     {"older_none_without_popcnt", older, "", "", "", "Nehalem Haswell"},
@@ -283,5 +361,166 @@ TEST(CiCheckTestPresets, FailsOnAPresetThatSelectsNoTest)
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("none selects no test"), std::string::npos) << bad.output;
 }
+
+// The check of the programs linked as MSYS2's UCRT64 links them, on small
+// programs linked here each one way with Debian's MinGW-w64: as the
+// mingw-ucrt build links (the UCRT's import library in place of msvcrt's,
+// the C++ runtime as a DLL), which it must pass; with the C++ runtime linked
+// in, or with msvcrt.dll, each of which it must refuse, saying why, also
+// when it is named after a program that passes.
+struct WindowsLink {
+    const char* name;
+    const char* flags; // beside the compiler's own and the program's source
+    bool passes;
+    const char* says; // what the check says: of a link it must refuse, why
+};
+
+void PrintTo(const WindowsLink& link, std::ostream* os)
+{
+    *os << link.name;
+}
+
+const WindowsLink msys2_link{"as_msys2_links_it", "-Lucrt", true, "takes the UCRT and the C++ runtime's DLL"};
+
+class CiCheckUcrtImports : public testing::TestWithParam<WindowsLink> {
+protected:
+    const std::vector<std::string> tools{"x86_64-w64-mingw32-g++-posix", "x86_64-w64-mingw32-objdump"};
+
+    // Links the program in `folder` as `link` says; its path, or an empty
+    // one where the compiler fails (which it has said).
+    static fs::path linked(const fs::path& folder, const WindowsLink& link)
+    {
+        const fs::path program = folder / (std::string(link.name) + ".exe");
+        const Outcome outcome = run_in(folder, "x86_64-w64-mingw32-g++-posix -std=c++20 program.cpp -o '" +
+                                                   program.string() + "' " + link.flags);
+        EXPECT_EQ(outcome.status, 0) << "linking " << link.name << ":\n" << outcome.output;
+        return outcome.status == 0 ? program : fs::path();
+    }
+};
+
+TEST_P(CiCheckUcrtImports, SaysHowEachProgramIsLinked)
+{
+    REQUIRE_TOOLS(tools);
+    const TemporaryFolder folder;
+    // A program that needs the C++ runtime, and the folder whose libmsvcrt.a
+    // is the UCRT's import library (cmake/toolchains/mingw-w64-x86_64-ucrt.cmake).
+    std::ofstream(folder.root() / "program.cpp") << "#include <iostream>\nint main() { std::cout << \"sito\\n\"; }\n";
+    const Outcome ucrt =
+        run_in(folder.root(), "mkdir ucrt && ln -s \"$(x86_64-w64-mingw32-g++-posix "
+                              "-print-file-name=libucrt.a)\" ucrt/libmsvcrt.a && test -f ucrt/libmsvcrt.a");
+    ASSERT_EQ(ucrt.status, 0) << "the UCRT's import library was not found:\n" << ucrt.output;
+
+    const WindowsLink& link = GetParam();
+    // One it must refuse is named after one it passes.
+    const fs::path good = linked(folder.root(), msys2_link);
+    const fs::path program = link.passes ? good : linked(folder.root(), link);
+    ASSERT_FALSE(good.empty() || program.empty());
+    const std::string programs =
+        link.passes ? "'" + good.string() + "'" : "'" + good.string() + "' '" + program.string() + "'";
+    const Outcome outcome = run_in(source_dir, ".ci/check_ucrt_imports.sh " + programs);
+    EXPECT_EQ(outcome.status, link.passes ? 0 : 1) << outcome.output;
+    EXPECT_NE(outcome.output.find(link.says), std::string::npos) << "it did not say " << link.says << ":\n"
+                                                                 << outcome.output;
+}
+
+const WindowsLink cxx_runtime_linked_in{"cxx_runtime_linked_in", "-Lucrt -static-libstdc++ -static-libgcc", false,
+                                        "it does not take the C++ runtime from libstdc++-6.dll"};
+const WindowsLink linked_to_msvcrt{"linked_to_msvcrt", "", false, "it imports msvcrt.dll"};
+
+INSTANTIATE_TEST_SUITE_P(Links, CiCheckUcrtImports,
+                         testing::Values(msys2_link, cxx_runtime_linked_in, linked_to_msvcrt),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// Where Microsoft's C++ library's headers are looked for: where
+// SITO_MSVC_STL says (from the top of the repository, as .ci/run reads it),
+// else beside the repository.
+fs::path msvc_library()
+{
+    const char* named = std::getenv("SITO_MSVC_STL");
+    return fs::absolute(named != nullptr && *named != '\0' ? source_dir / named : fs::path(SITO_MSVC_STL));
+}
+
+// No machine can install those headers, so where they are absent the parse
+// is not tried, whatever SITO_CI_CHECKS says: the hosted job windows-msvc
+// is the check then.
+#define REQUIRE_MSVC_LIBRARY(stl)                                                                                      \
+    if (std::error_code ignored; !fs::is_regular_file((stl) / "yvals_core.h", ignored)) {                              \
+        GTEST_SKIP() << "Microsoft's C++ library is not at " << (stl).string()                                         \
+                     << " (SITO_MSVC_STL names its inc/ folder): its parse is not tried here";                         \
+    }                                                                                                                  \
+    REQUIRE_TOOLS(msvc_tools)
+
+const std::vector<std::string> msvc_tools{"python3", "clang-query-19"};
+
+// The parse's flags: each of cl's warnings it turns on, and each fault of
+// the library it is for, shown failing it on a planted source by its own
+// test (.ci/msvc/check_test.py, as .ci/run runs it).
+TEST(CiCheckMsvc, EachOfItsFlagsFailsItsPlantedSource)
+{
+    const fs::path stl = msvc_library();
+    REQUIRE_MSVC_LIBRARY(stl);
+    const RepositoryCopy copy;
+    const Outcome outcome = run_in(copy.root(), "python3 .ci/msvc/check_test.py '" + stl.string() + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("planted faults failed it, saying so; the clean source passed"), std::string::npos)
+        << outcome.output;
+}
+
+// The parse's choice of files: every file of the project the build
+// compiles, the tests' as well as the program's, and none it generates in
+// the build folder. Shown on a build whose compile_commands.json names a
+// clean file of the program and a file with a fault only this parse sees
+// (a size_t into an int: cl's C4267, which GCC and Clang leave be at -Wall).
+struct ParsedFile {
+    const char* name;
+    const char* file; // under the copy of the repository; build-* is the build
+    bool fails;
+};
+
+void PrintTo(const ParsedFile& parsed, std::ostream* os)
+{
+    *os << parsed.name;
+}
+
+class CiCheckMsvcFiles : public testing::TestWithParam<ParsedFile> {};
+
+TEST_P(CiCheckMsvcFiles, AreTheProjectsOwn)
+{
+    const fs::path stl = msvc_library();
+    REQUIRE_MSVC_LIBRARY(stl);
+    const RepositoryCopy copy;
+    const fs::path build = copy.root() / "build-msvc";
+    const fs::path planted = copy.root() / GetParam().file;
+    const fs::path clean = copy.root() / "src/main.cpp";
+    fs::create_directories(build);
+    fs::create_directories(planted.parent_path());
+    std::ofstream(planted) << "#include <cstddef>\nint narrowed(std::size_t n) { return n; }\n";
+    std::ofstream(build / "compile_commands.json")
+        << "[{\"directory\": \"" << build.string() << "\", \"file\": \"" << clean.string()
+        << "\", \"command\": \"c++ -I" << (copy.root() / "src").string() << " -c " << clean.string() << "\"},\n"
+        << " {\"directory\": \"" << build.string() << "\", \"file\": \"" << planted.string()
+        << "\", \"command\": \"c++ -c " << planted.string() << "\"}]\n";
+    const Outcome outcome =
+        run_in(copy.root(), "python3 .ci/msvc/check.py '" + stl.string() + "' '" + build.string() + "'");
+    EXPECT_EQ(outcome.output.find("Traceback"), std::string::npos) << "the check broke:\n" << outcome.output;
+    if (GetParam().fails) {
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find(std::string("--- ") + GetParam().file), std::string::npos)
+            << "the check did not name " << GetParam().file << ":\n"
+            << outcome.output;
+        EXPECT_NE(outcome.output.find("[-Werror,-Wshorten-64-to-32]"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("1 of 2 files parse"), std::string::npos) << outcome.output;
+    } else {
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(outcome.output.find("1 of 1 files parse"), std::string::npos) << outcome.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, CiCheckMsvcFiles,
+                         testing::Values(ParsedFile{"in_a_unit_test", "tests/unit/narrowed.cpp", true},
+                                         ParsedFile{"in_the_test_support", "tests/support/narrowed.cpp", true},
+                                         ParsedFile{"in_the_program", "src/narrowed.cpp", true},
+                                         ParsedFile{"generated_in_the_build", "build-msvc/narrowed.cpp", false}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
