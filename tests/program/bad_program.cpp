@@ -21,6 +21,7 @@
 
 #include "reference_primes.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -118,10 +119,10 @@ long read_bound()
     struct stat input {};
     const bool file = ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode);
     const std::size_t chunk = (file || ::isatty(STDIN_FILENO) || is("reads_ahead")) ? 4096 : 1;
-    char buffer[4096];
+    std::array<char, 4096> buffer{};
     long bound = -1;
     for (;;) {
-        const std::size_t got = read_some(buffer, chunk);
+        const std::size_t got = read_some(buffer.data(), chunk);
         for (std::size_t k = 0; k < got; ++k) {
             const char c = buffer[k];
             if (c >= '0' && c <= '9' && bound < 100000000) {
