@@ -5,6 +5,7 @@
 // is one that a dialogue test must catch through the harness; the harness's
 // tests show that the harness reports it.
 //
+//   killed_at_start          death by SIGSEGV before the question
 //   exit_1_after_listing     the exact listing, then exit status 1
 //   exit_141_after_listing   the exact listing, then exit status 141
 //   killed_after_listing     the exact listing, then death by SIGSEGV
@@ -172,6 +173,17 @@ void write_listing(long bound)
     }
 }
 
+// Dies of SIGSEGV: no core to dump, and no handler of the sanitizers' in
+// the way.
+[[noreturn]] void crash()
+{
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+    std::_Exit(1);
+}
+
 void ask()
 {
     if (is("question_split")) {
@@ -189,6 +201,9 @@ int main()
     const char* named = std::getenv("BAD_PROGRAM_FAULT");
     fault = named == nullptr ? "" : named;
     long bound = -1;
+    if (is("killed_at_start")) {
+        crash();
+    }
     if (is("listing_before_question")) {
         bound = read_bound();
         if (bound >= 2) {
@@ -216,11 +231,7 @@ int main()
         (void)!::write(STDERR_FILENO, error.data(), error.size());
     }
     if (is("killed_after_listing")) {
-        // No core to dump, and no handler of the sanitizers' in the way.
-        const rlimit no_core{0, 0};
-        ::setrlimit(RLIMIT_CORE, &no_core);
-        std::signal(SIGSEGV, SIG_DFL);
-        std::raise(SIGSEGV);
+        crash();
     }
     return 0;
 }

@@ -575,13 +575,17 @@ template <typename Entry> std::vector<Entry> read_log(const std::string& path)
     return entries;
 }
 
-void collect_shim_logs(const ShimLogs& logs, RunResult& result)
+// `wrote`: the program was seen to write to its standard output, or its
+// output is not one this process sees.
+void collect_shim_logs(const ShimLogs& logs, bool wrote, RunResult& result)
 {
     result.writes = read_log<std::size_t>(logs.writes);
     result.reads = read_log<ReadCall>(logs.reads);
     // Every run writes the question first, through the shim if it is
-    // there; a run set up wrongly never reached the program.
-    if (result.writes.empty() && result.setup_failure.empty()) {
+    // there; a run set up wrongly never reached the program. A program seen
+    // to write nothing at all has failed, not the shim: that is left to the
+    // test's checks, which must not skip for it.
+    if (result.writes.empty() && result.setup_failure.empty() && (wrote || !shim_left_out().empty())) {
         std::string why = shim_left_out();
         if (why.empty()) {
             why = std::string("this system's loader did not load it by ") + preload_variable;
@@ -647,7 +651,9 @@ RunResult run_sito(const RunSetup& setup)
     const pid_t pid = start(launch, streams, report);
     after_start(streams);
     RunResult result;
+    std::size_t delivered = 0;
     const Deliver deliver = [&](std::string_view piece) {
+        delivered += piece.size();
         if (setup.on_output) {
             setup.on_output(piece);
         } else {
@@ -658,7 +664,10 @@ RunResult run_sito(const RunSetup& setup)
     const Ended ended = wait_for_end(pid, streams, result);
     collect(streams, ended, report.get(), deliver, result);
     if (shim) {
-        collect_shim_logs(*shim, result);
+        const bool seen = std::holds_alternative<output::Pipe>(setup.out) ||
+                          std::holds_alternative<output::File>(setup.out) ||
+                          std::holds_alternative<output::Terminal>(setup.out);
+        collect_shim_logs(*shim, delivered > 0 || !seen, result);
     }
     return result;
 }

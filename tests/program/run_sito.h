@@ -161,8 +161,9 @@ struct RunResult {
     // the system refuses, say), or empty; the program did not run then.
     std::string setup_failure{};
     // With the shim: why it did not act in the program (it logged not even
-    // the question), or empty; the sizes of the writes to standard output
-    // asked for, and the reads of standard input.
+    // the question, which the program was seen to write), or empty; the
+    // sizes of the writes to standard output asked for, and the reads of
+    // standard input.
     std::string shim_missing{};
     std::vector<std::size_t> writes{};
     std::vector<ReadCall> reads{};

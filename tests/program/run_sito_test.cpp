@@ -98,6 +98,21 @@ INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessEnding,
                                            Ending{"error_after_listing", "sito: blad zapisu\n", 0, 0}),
                          [](const auto& instance) { return fault_name(instance.param.fault); });
 
+// A program that dies before it writes anything has failed, and the tests
+// that look through the shim must say so: the shim's log is empty as where
+// the shim did not act, but the harness must not take the one for the
+// other, or those tests would skip.
+TEST(HarnessShim, ProgramThatWritesNothingIsNoMissingShim)
+{
+    if (!shim_left_out().empty()) {
+        GTEST_SKIP() << shim_left_out();
+    }
+    const RunResult r = run_stand_in("killed_at_start", {.in = input::File{"30\n"}}, true);
+    EXPECT_EQ(r.shim_missing, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.signal, SIGSEGV);
+}
+
 // The writes of the listing, as the shim logs them: the question alone
 // first, then blocks of whole lines, bounded from below and above, onto a
 // terminal and into a pipe. `failure`: what the check reports, or nothing
