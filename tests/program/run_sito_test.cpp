@@ -18,6 +18,7 @@
 #include <utility>
 #include <variant>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 
@@ -239,6 +240,20 @@ TEST(HarnessRunTwice, SecondRunGetsOnlyWhatTheFirstLeft)
     }
 }
 
+// The size of the output pipe once the program is done is the pipe's own:
+// a program that leaves a small pipe as it found it is seen to, where the
+// program proper grows it to its block.
+TEST(HarnessOutput, PipeLeftSmallIsSeen)
+{
+#ifdef F_SETPIPE_SZ
+    const RunResult r = run_stand_in("", {.in = input::File{"30\n"}, .out = output::Pipe{.size = 4096}});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.pipe_size, 4096);
+#else
+    GTEST_SKIP() << "this system's pipes have no size to set";
+#endif
+}
+
 // The processor time the program takes, the user's share and the
 // system's: a program that waits for its input by asking again and again,
 // or that burns 0.3 s of either share, fails the check of a wait slept
@@ -258,7 +273,9 @@ class HarnessProcessorTime : public ::testing::TestWithParam<Burning> {};
 TEST_P(HarnessProcessorTime, TimeTakenFailsTheWait)
 {
     const Burning& b = GetParam();
-    constexpr std::chrono::milliseconds wait(300);
+    // As long as the dialogue test waits: under the sanitizers a start alone
+    // takes some 0.07 s.
+    constexpr std::chrono::milliseconds wait(1000);
     const RunResult r = run_stand_in(b.fault, {.in = input::Pipe{.text = "30\n", .nonblocking = true, .delay = wait}});
     EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29}));
     if (!b.fails) {
