@@ -1,9 +1,10 @@
 // A stand-in for the program, run by the harness's own tests in its place:
 // it holds the same dialogue for a small bound (the question, the number
 // read, the header and a prime a line), reading and writing as the program
-// does, unless BAD_PROGRAM_FAULT names one way of going wrong. Each fault
-// is one that a dialogue test must catch through the harness; the harness's
-// tests show that the harness reports it.
+// does (but for the size of an output pipe, left as it is), unless
+// BAD_PROGRAM_FAULT names one way of going wrong. Each fault is one that a
+// dialogue test must catch through the harness; the harness's tests show
+// that the harness reports it. A name not among these ends it with status 2.
 //
 //   killed_at_start          death by SIGSEGV before the question
 //   exit_1_after_listing     the exact listing, then exit status 1
@@ -16,12 +17,14 @@
 //   large_blocks             blocks four times too large
 //   listing_before_question  the listing first, the question after it
 //   question_split           the question in two writes
+//   header_before_question   the header written before the question
 //   reads_ahead              the input read in blocks of 4 KiB, never set back
 //   busy_wait                a non-blocking input asked again and again
 //   burns_user, burns_system 0.3 s of processor time of that kind first
 
 #include "reference_primes.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -39,6 +42,11 @@ namespace {
 constexpr std::string_view question =
     "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych\n";
 constexpr std::string_view header = "Znalieziono: \n";
+
+constexpr auto faults = std::to_array<std::string_view>(
+    {"killed_at_start", "exit_1_after_listing", "exit_141_after_listing", "killed_after_listing", "error_after_listing",
+     "line_across_writes", "header_alone", "small_blocks", "large_blocks", "listing_before_question", "question_split",
+     "header_before_question", "reads_ahead", "busy_wait", "burns_user", "burns_system"});
 
 std::string fault;
 
@@ -186,6 +194,9 @@ void write_listing(long bound)
 
 void ask()
 {
+    if (is("header_before_question")) {
+        write_all(header);
+    }
     if (is("question_split")) {
         write_all(question.substr(0, 40));
         write_all(question.substr(40));
@@ -200,6 +211,11 @@ int main()
 {
     const char* named = std::getenv("BAD_PROGRAM_FAULT");
     fault = named == nullptr ? "" : named;
+    if (!fault.empty() && std::find(faults.begin(), faults.end(), fault) == faults.end()) {
+        constexpr std::string_view unknown = "bad_program: no such fault\n";
+        (void)!::write(STDERR_FILENO, unknown.data(), unknown.size());
+        return 2;
+    }
     long bound = -1;
     if (is("killed_at_start")) {
         crash();
