@@ -89,6 +89,7 @@ TEST(DialogueInput, RestOfTheInputIsLeftForTheNextReader)
 TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
 {
     for (const bool kept_open : {false, true}) {
+        SCOPED_TRACE(kept_open ? "writer kept open" : "writer closed");
         const RunResult r = run_sito({.in = input::Pipe{.text = "30\n",
                                                         .nonblocking = true,
                                                         .delay = std::chrono::milliseconds(1000),
@@ -96,7 +97,7 @@ TEST(DialogueInput, NonBlockingPipeWrittenLateIsWaitedFor)
         EXPECT_EQ(r.out, std::string(prompt_line) + listing({2, 3, 5, 7, 11, 13, 17, 19, 23, 29})) << kept_open;
         EXPECT_EQ(r.err, "") << kept_open;
         EXPECT_EQ(r.exit_status, 0) << kept_open;
-        EXPECT_LT(r.cpu_seconds, 0.2) << "processor time over a wait of 1 s; kept open: " << kept_open;
+        expect_slept_through(r, std::chrono::milliseconds(1000));
         if (kept_open) {
             EXPECT_FALSE(r.input_closed_first) << "the number was taken only once its writer had gone";
         }
@@ -617,25 +618,12 @@ TEST_P(DialogueKinds, ReadsAndWritesAsEachKindAllows)
         }
         break;
     case In::pipe:
-        EXPECT_EQ(r.reads, std::vector<ReadCall>(taken, ReadCall{1, 1}));
+        expect_pipe_read_a_byte_at_a_time(r.reads, taken);
         break;
     case In::file:
-    case In::file_past_start: {
-        // Blocks of one size, a page or more, as few as reach the number's
-        // end; each full but the last.
-        ASSERT_FALSE(r.reads.empty());
-        const std::size_t block = r.reads.front().asked;
-        EXPECT_GE(block, 4096U);
-        EXPECT_EQ(r.reads.size(), (taken + block - 1) / block) << "blocks of " << block;
-        for (std::size_t k = 0; k < r.reads.size(); ++k) {
-            EXPECT_EQ(r.reads[k].asked, block) << "read " << k;
-            if (k + 1 < r.reads.size()) {
-                EXPECT_EQ(r.reads[k].got, static_cast<long long>(block)) << "read " << k;
-            }
-        }
-        EXPECT_EQ(r.stdin_offset_after, static_cast<long long>(before.size() + taken));
+    case In::file_past_start:
+        expect_file_read_in_blocks_and_set_back(r, before.size(), taken);
         break;
-    }
     }
     // 64 KiB on a terminal, 1 MiB elsewhere.
     const std::size_t block = out == Out::terminal ? std::size_t{64} << 10 : std::size_t{1} << 20;

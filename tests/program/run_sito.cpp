@@ -267,7 +267,7 @@ const char* step_name(Step step)
 // may only make the calls that this process's other threads cannot have
 // left half-done (no allocation).
 struct Launch {
-    const char* path = SITO_PATH;
+    std::string path{};
     std::vector<std::string> arguments{};
     std::vector<std::string> environment{};
     std::vector<char*> argv{};
@@ -300,10 +300,11 @@ Launch launch_of(const RunSetup& setup, const Streams& streams,
                  const std::vector<std::pair<std::string, std::string>>& set)
 {
     Launch launch;
+    launch.path = setup.program.empty() ? SITO_PATH : setup.program;
     launch.arguments = {"sito"};
     if (setup.run_twice) {
+        launch.arguments = {"sh", "-c", "\"$0\" && \"$0\"", launch.path};
         launch.path = "/bin/sh";
-        launch.arguments = {"sh", "-c", "\"$0\" && \"$0\"", SITO_PATH};
     }
     if (const auto* bare = std::get_if<environment::EmptyUnderStackLimit>(&setup.environment)) {
         launch.stack_limit = bare->stack_limit;
@@ -397,7 +398,7 @@ void set_limits(const Launch& launch, int report_fd)
     set_limits(launch, report_fd);
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, launch.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    ::execve(launch.path, launch.argv.data(), launch.envp.data());
+    ::execve(launch.path.c_str(), launch.argv.data(), launch.envp.data());
     give_up(report_fd, Step::exec, 127);
 }
 
@@ -574,13 +575,17 @@ template <typename Entry> std::vector<Entry> read_log(const std::string& path)
     return entries;
 }
 
-void collect_shim_logs(const ShimLogs& logs, RunResult& result)
+// `wrote`: the program was seen to write to its standard output, or its
+// output is not one this process sees.
+void collect_shim_logs(const ShimLogs& logs, bool wrote, RunResult& result)
 {
     result.writes = read_log<std::size_t>(logs.writes);
     result.reads = read_log<ReadCall>(logs.reads);
     // Every run writes the question first, through the shim if it is
-    // there; a run set up wrongly never reached the program.
-    if (result.writes.empty() && result.setup_failure.empty()) {
+    // there; a run set up wrongly never reached the program. A program seen
+    // to write nothing at all has failed, not the shim: that is left to the
+    // test's checks, which must not skip for it.
+    if (result.writes.empty() && result.setup_failure.empty() && (wrote || !shim_left_out().empty())) {
         std::string why = shim_left_out();
         if (why.empty()) {
             why = std::string("this system's loader did not load it by ") + preload_variable;
@@ -646,7 +651,9 @@ RunResult run_sito(const RunSetup& setup)
     const pid_t pid = start(launch, streams, report);
     after_start(streams);
     RunResult result;
+    std::size_t delivered = 0;
     const Deliver deliver = [&](std::string_view piece) {
+        delivered += piece.size();
         if (setup.on_output) {
             setup.on_output(piece);
         } else {
@@ -657,7 +664,10 @@ RunResult run_sito(const RunSetup& setup)
     const Ended ended = wait_for_end(pid, streams, result);
     collect(streams, ended, report.get(), deliver, result);
     if (shim) {
-        collect_shim_logs(*shim, result);
+        const bool seen = std::holds_alternative<output::Pipe>(setup.out) ||
+                          std::holds_alternative<output::File>(setup.out) ||
+                          std::holds_alternative<output::Terminal>(setup.out);
+        collect_shim_logs(*shim, delivered > 0 || !seen, result);
     }
     return result;
 }
@@ -682,26 +692,92 @@ std::string unique_temporary_path(const std::string& stem)
 void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& sizes, const std::string& listing,
                                                 std::size_t block)
 {
-    ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.front(), prompt_line.size());
+    if (sizes.empty() || sizes.front() != prompt_line.size()) {
+        ADD_FAILURE() << "the question is not the first write, whole and alone: the first write is "
+                      << (sizes.empty() ? "missing" : std::to_string(sizes.front()) + " bytes");
+        return;
+    }
     // A block is written once its whole lines reach it: at least the block,
     // at most one line more (12 bytes with its line end); the last write
-    // may be shorter. The first write out of place is reported, no more.
+    // may be shorter.
     constexpr std::size_t longest_line = 12;
+    const std::size_t writes = sizes.size() - 1;
     std::size_t offset = 0;
     for (std::size_t k = 1; k < sizes.size(); ++k) {
         offset += sizes[k];
-        ASSERT_LE(offset, listing.size());
-        const bool last = k + 1 == sizes.size();
-        if (listing[offset - 1] != '\n' || sizes[k] > block + longest_line || (!last && sizes[k] < block)) {
-            ADD_FAILURE() << "write " << k << " of " << sizes.size() - 1 << " is " << sizes[k]
-                          << " bytes, for blocks of " << block
-                          << (listing[offset - 1] != '\n' ? ", inside a line" : "");
+        const auto at = [&](const char* what) {
+            ADD_FAILURE() << "write " << k << " of " << writes << " is " << sizes[k] << " bytes, " << what
+                          << ", for blocks of " << block;
+        };
+        if (offset > listing.size()) {
+            at("past the end of the listing");
+            return;
+        }
+        if (listing[offset - 1] != '\n') {
+            at("ending inside a line");
+            return;
+        }
+        if (sizes[k] > block + longest_line) {
+            at("larger than a block and a line");
+            return;
+        }
+        if (k < writes && sizes[k] < block) {
+            at("smaller than a block");
             return;
         }
     }
-    EXPECT_EQ(offset, listing.size());
-    EXPECT_LE(sizes.size() - 1, (listing.size() + block - 1) / block + 1);
+    if (offset != listing.size()) {
+        ADD_FAILURE() << "the writes after the question hold " << offset << " bytes of a listing of " << listing.size();
+        return;
+    }
+    EXPECT_LE(writes, (listing.size() + block - 1) / block + 1);
+}
+
+void expect_pipe_read_a_byte_at_a_time(const std::vector<ReadCall>& reads, std::size_t taken)
+{
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        if (reads[k] != ReadCall{1, 1}) {
+            ADD_FAILURE() << "read " << k << " of the pipe is " << testing::PrintToString(reads[k])
+                          << ", not a byte: what follows the number is not left for the next reader";
+            return;
+        }
+    }
+    EXPECT_EQ(reads.size(), taken) << "reads of a byte each, one for each byte up to the number's end";
+}
+
+void expect_file_read_in_blocks_and_set_back(const RunResult& result, std::size_t start, std::size_t taken)
+{
+    const std::vector<ReadCall>& reads = result.reads;
+    if (reads.empty()) {
+        ADD_FAILURE() << "the file was not read";
+        return;
+    }
+    const std::size_t block = reads.front().asked;
+    if (block < 4096) {
+        ADD_FAILURE() << "the file is read in blocks of " << block << " bytes, less than a page";
+        return;
+    }
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const bool last = k + 1 == reads.size();
+        if (reads[k].asked != block || (!last && reads[k].got != static_cast<long long>(block))) {
+            ADD_FAILURE() << "read " << k << " of the file is " << testing::PrintToString(reads[k])
+                          << ", for blocks of " << block;
+            return;
+        }
+    }
+    if (reads.size() != (taken + block - 1) / block) {
+        ADD_FAILURE() << "the file is read in " << reads.size() << " blocks of " << block << " where "
+                      << (taken + block - 1) / block << " reach the number's end";
+        return;
+    }
+    EXPECT_EQ(result.stdin_offset_after, static_cast<long long>(start + taken))
+        << "the file's offset is not set back to just after the number: the next reader would lose the rest";
+}
+
+void expect_slept_through(const RunResult& result, std::chrono::milliseconds wait)
+{
+    const double allowed = std::chrono::duration<double>(wait).count() / 5;
+    EXPECT_LT(result.cpu_seconds, allowed) << "processor time over a wait of " << wait.count() << " ms";
 }
 
 std::string address_space_limit_unavailable()

@@ -130,6 +130,9 @@ struct RunSetup {
     // Receives standard output piece by piece, from a pipe, a terminal or
     // a file; by default it is kept in RunResult::out.
     std::function<void(std::string_view)> on_output{};
+    // The program run in sito's place (the harness's own tests run stand-ins
+    // for bad programs); empty: sito itself.
+    std::string program{};
 };
 
 // A read of standard input: the bytes asked for and the bytes given, or -1.
@@ -158,8 +161,9 @@ struct RunResult {
     // the system refuses, say), or empty; the program did not run then.
     std::string setup_failure{};
     // With the shim: why it did not act in the program (it logged not even
-    // the question), or empty; the sizes of the writes to standard output
-    // asked for, and the reads of standard input.
+    // the question, which the program was seen to write), or empty; the
+    // sizes of the writes to standard output asked for, and the reads of
+    // standard input.
     std::string shim_missing{};
     std::vector<std::size_t> writes{};
     std::vector<ReadCall> reads{};
@@ -184,8 +188,27 @@ std::string address_space_limit_unavailable();
 // with stem and unique, so that runs of the suite side by side never share it.
 std::string unique_temporary_path(const std::string& stem);
 
+// The checks that the dialogue tests draw their verdicts with, each shown
+// by the harness's own tests to fail on a stand-in for a program that goes
+// wrong in that way (run_sito_test.cpp). Each reports the first fault it
+// finds, no more.
+
 // Checks the logged write sizes of a run: the question in one write, then
 // `listing` in writes that each end on a line end, each a block of `block`
 // bytes or at most a line more, but the last, which may be shorter.
 void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& sizes, const std::string& listing,
                                                 std::size_t block);
+
+// Checks the logged reads of a pipe: `taken` reads of a byte each, so that
+// nothing after the number's end is taken from the next reader.
+void expect_pipe_read_a_byte_at_a_time(const std::vector<ReadCall>& reads, std::size_t taken);
+
+// Checks the logged reads of a file and where they left it: blocks of one
+// size, a page or more, as few as reach `taken` bytes past `start`, each
+// full but the last, and the offset set back to `start` + `taken`.
+void expect_file_read_in_blocks_and_set_back(const RunResult& result, std::size_t start, std::size_t taken);
+
+// Checks that a program that waited `wait` for its input slept through it:
+// a wait that kept asking would take a processor's second for the second,
+// and a fifth of that is allowed.
+void expect_slept_through(const RunResult& result, std::chrono::milliseconds wait);

@@ -4,6 +4,7 @@
 #include "pseudo_terminal.h"
 #include "run_sito.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -107,13 +108,22 @@ int wait_for_exit(OnTerminal& t)
 
 const std::string question = on_screen(prompt_line);
 
+// Reads the screen until it holds as much as the question, and checks that
+// it is the question and nothing else: what the tests type comes after it.
+// Returns the screen.
+std::string expect_question_alone(int master)
+{
+    std::string screen = read_screen(master, "", [&](const std::string& s) { return s.size() >= question.size(); });
+    EXPECT_EQ(screen, question) << "the screen does not show the question first, alone";
+    return screen;
+}
+
 // Nothing is typed until the whole question is on the screen.
 TEST(Terminal, QuestionComesFirstAndListingFollowsTheTypedBound)
 {
     OnTerminal t = start_on_terminal({SITO_PATH});
-    std::string screen =
-        read_screen(t.master.get(), "", [&](const std::string& s) { return s.size() >= question.size(); });
-    ASSERT_EQ(screen, question);
+    std::string screen = expect_question_alone(t.master.get());
+    ASSERT_FALSE(HasFailure());
 
     type(t.master.get(), "30\n");
     screen = read_to_the_end(t.master.get(), screen);
@@ -142,9 +152,8 @@ TEST_P(TerminalTypedLine, RestOfTheLineGoesWithTheAnswer)
     const TypedLine& l = GetParam();
     OnTerminal t = start_on_terminal(
         {"/bin/sh", "-c", R"("$0"; echo GOTOWE; IFS= read -r line; printf '<%s>\n' "$line")", SITO_PATH});
-    std::string screen =
-        read_screen(t.master.get(), "", [&](const std::string& s) { return s.size() >= question.size(); });
-    ASSERT_EQ(screen, question);
+    std::string screen = expect_question_alone(t.master.get());
+    ASSERT_FALSE(HasFailure());
     type(t.master.get(), l.line + "\n");
     screen = read_screen(t.master.get(), screen, [](const std::string& s) { return ends_with(s, "GOTOWE\r\n"); });
     // The program has ended: the next line is for the shell's reader.
@@ -154,6 +163,25 @@ TEST_P(TerminalTypedLine, RestOfTheLineGoesWithTheAnswer)
     const std::string after = l.primes.empty() ? "" : listing(l.primes);
     EXPECT_EQ(screen, question + l.line + "\r\n" + on_screen(after) + "GOTOWE\r\ndalej\r\n<dalej>\r\n");
     EXPECT_EQ(wait_for_exit(t), 0);
+}
+
+// The check of the question on a console, shown on stand-ins for the
+// program (bad_program.cpp): one that writes the header before the question
+// fails it, one that asks first passes it.
+TEST(TerminalHarness, QuestionAloneIsChecked)
+{
+    for (const std::string fault : {"", "header_before_question"}) {
+        SCOPED_TRACE(fault.empty() ? "sound" : fault);
+        OnTerminal t = start_on_terminal({"/usr/bin/env", "BAD_PROGRAM_FAULT=" + fault, BAD_PROGRAM});
+        if (fault.empty()) {
+            expect_question_alone(t.master.get());
+        } else {
+            EXPECT_NONFATAL_FAILURE(expect_question_alone(t.master.get()), "the question first");
+        }
+        type(t.master.get(), "1\n");
+        read_to_the_end(t.master.get(), "");
+        EXPECT_EQ(wait_for_exit(t), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TerminalTypedLine,
