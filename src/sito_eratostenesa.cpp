@@ -258,9 +258,10 @@ std::vector<int> sito_z_dekoderem(int n, Dekoder dekoder, const Podzial& podzial
     // would end the program), then each one's state, the calling one's
     // larger flags included, and its stack as it starts. With less than
     // two threads' worth, one thread goes as it would alone, and those it
-    // cannot be had for beyond two are not started. Nothing the threads
-    // take is left once they have ended, so that a limit that lets more of
-    // them start never leaves less for what comes after.
+    // cannot be had for beyond two are not started. What the threads take
+    // is given back once they have ended, but for where the heap's top
+    // stands (doc/sieve.md): a limit that lets more of them start leaves
+    // about as much for what comes after.
     const auto [slowa_kawalka, kawalki] = kawalki_po(std::min<std::uint64_t>(slowa_wielu, liczba_slow));
     Wspolne w{.liczba_flag = liczba_flag,
               .liczba_slow = liczba_slow,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 struct Fingerprint {
@@ -19,4 +20,9 @@ inline Fingerprint fingerprint(const std::vector<int>& list)
         h = (h ^ static_cast<std::uint32_t>(k)) * 1099511628211ULL;
     }
     return {list.size(), h};
+}
+
+inline void PrintTo(const Fingerprint& f, std::ostream* os)
+{
+    *os << f.size << " elements, hash " << f.hash;
 }

@@ -48,6 +48,16 @@ namespace {
 
 constexpr rlim_t step = rlim_t{256} << 10;
 
+// Linux and FreeBSD enforce a limit on the address space: there, natively,
+// a limit that does not hold fails the test rather than skip it. Under an
+// emulator (qemu-user keeps such limits to itself), and elsewhere (macOS
+// accepts one without enforcing it), the test skips.
+#if (defined(__linux__) || defined(__FreeBSD__)) && !defined(SITO_EMULATED)
+constexpr bool limit_enforced_here = true;
+#else
+constexpr bool limit_enforced_here = false;
+#endif
+
 // How one child ended under its limit.
 enum class Outcome : char {
     whole = 'w',    // the list, every prime and nothing else
@@ -61,6 +71,7 @@ struct Report {
     // the sieve tried to start them), and those that started.
     int threads_asked_for = 0;
     int threads_started = 0;
+    Fingerprint list{}; // of the list the child had, where it had one
 };
 
 // The child's end of the pipe the report goes through.
@@ -152,14 +163,14 @@ bool can_map(rlim_t limit, std::size_t bytes)
     return ended.report.has_value() && ended.report->outcome == Outcome::whole;
 }
 
-// The least limit, to a step, under which a child of this process can map
-// a step more: about what it holds already. Nothing where the system does
-// not enforce such a limit (as under qemu-user), or refuses it: 256 MiB
-// are mapped under 64 MiB more than that.
+// The largest limit, to a step, under which a child of this process cannot
+// map a step more: about what it holds already. Nothing where the system
+// does not enforce such a limit (as qemu-user does not pass it on), or
+// refuses it: 256 MiB are mapped under 64 MiB more than that.
 std::optional<rlim_t> least_useful_limit()
 {
     rlim_t low = 0;
-    rlim_t high = std::min<rlim_t>(std::numeric_limits<rlim_t>::max() / 2, rlim_t{1} << 30) * 2;
+    rlim_t high = std::numeric_limits<rlim_t>::max() / 4 * 3;
     if (!can_map(high, step)) {
         return std::nullopt;
     }
@@ -192,11 +203,21 @@ TEST_P(SieveUnderMemoryLimits, ListsWholeOrReportsTheShortageAndMoreNeverFails)
     }
     const unsigned threads = GetParam().threads;
     const int n = GetParam().n;
-    const Fingerprint expected = fingerprint(reference_primes(n));
     const std::optional<rlim_t> start = least_useful_limit();
     if (!start) {
-        GTEST_SKIP() << "this system does not enforce a limit on the address space (RLIMIT_AS)";
+        if (limit_enforced_here) {
+            FAIL() << "this system enforces a limit on the address space (RLIMIT_AS), yet none held";
+        }
+        GTEST_SKIP() << "no limit on the address space holds here (RLIMIT_AS)";
     }
+    // The reference list in a child too: one freed here would have the C
+    // library place every child's memory otherwise than the program's own
+    // (glibc raises its threshold for mapping a block alone to the largest
+    // such block freed).
+    const Ended reference = in_a_child(
+        RLIM_INFINITY, [n] { report_and_end({.outcome = Outcome::whole, .list = fingerprint(reference_primes(n))}); });
+    ASSERT_TRUE(reference.report.has_value()) << "the reference list: " << how_it_ended(reference);
+    const Fingerprint expected = reference.report->list;
     const Dekoder dekoder = najszybszy_dekoder(cechy_procesora());
     // The program's pieces, and a thread for every segment, so that 64
     // threads need no larger bound than 64 segments.
@@ -245,10 +266,12 @@ TEST_P(SieveUnderMemoryLimits, ListsWholeOrReportsTheShortageAndMoreNeverFails)
         }
     }
     ASSERT_TRUE(shortage_seen) << "the least limit tried lists: the sweep starts too high";
+    if (threads == 1) {
+        return;
+    }
     // Nor does the shortage come where the sieve on one thread lists: what
-    // more threads need is never more than optional. (Taken in another
-    // order, one thread's memory may lie up to a step higher.)
-    const rlim_t below = *first_whole - 2 * step;
+    // more threads need is never more than optional.
+    const rlim_t below = *first_whole - step;
     const Ended one = in_a_child(below, sieve_on(1));
     ASSERT_TRUE(one.report.has_value()) << "one thread at " << (below >> 10) << " KiB: " << how_it_ended(one);
     EXPECT_EQ(one.report->outcome, Outcome::shortage)

@@ -333,7 +333,7 @@ TEST(SieveShared, LargestBoundAsOnOneThread)
     EXPECT_EQ(threads_started, 1);
     ASSERT_EQ(primes.size(), 105097565U);
     EXPECT_EQ(primes.back(), INT_MAX);
-    EXPECT_TRUE(fingerprint(primes) == one_thread);
+    EXPECT_EQ(fingerprint(primes), one_thread);
 }
 
 // ---------------------------------------------------------------------------
