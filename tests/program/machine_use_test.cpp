@@ -120,7 +120,11 @@ TEST(ProgramOnThisProcessor, TakesTheFastestWaysItOffers)
     ASSERT_FALSE(HasFailure());
     std::vector<std::string> watched = decoders;
     watched.insert(watched.end(), formatters.begin(), formatters.end());
-    const TracedRun run = run_traced(SITO_PATH, "1000000\n", *processors(1), watched);
+    const std::optional<cpu_set_t> one = processors(1);
+    if (!one) {
+        GTEST_SKIP() << "this process's processors cannot be read";
+    }
+    const TracedRun run = run_traced(SITO_PATH, "1000000\n", *one, watched);
     if (!run.unavailable.empty()) {
         GTEST_SKIP() << run.unavailable;
     }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -16,10 +18,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <elf.h>
 #include <fcntl.h>
@@ -96,20 +100,29 @@ std::optional<std::uint64_t> load_bias(const Symbols& symbols, const std::string
     if (!symbols.position_independent) {
         return 0;
     }
-    const std::filesystem::path file = std::filesystem::canonical(path);
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
     std::ifstream maps("/proc/" + pid + "/maps");
-    for (std::string line; std::getline(maps, line);) {
-        // start-end perms offset device inode path
+    for (std::string line; !error && std::getline(maps, line);) {
+        // start-end perms offset device inode path, the path (which may
+        // hold blanks) the rest of the line after the blanks that follow
+        // the inode.
         std::istringstream fields(line);
-        std::string range;
+        std::uint64_t start = 0;
+        char dash = 0;
+        std::uint64_t end = 0;
         std::string permissions;
-        std::string offset;
+        std::uint64_t offset = 0;
         std::string device;
         std::string inode;
+        fields >> std::hex >> start >> dash >> end >> permissions >> offset >> device >> inode >> std::ws;
         std::string mapped;
-        fields >> range >> permissions >> offset >> device >> inode >> mapped;
-        if (!mapped.empty() && std::stoull(offset, nullptr, 16) == 0 && std::filesystem::path(mapped) == file) {
-            return std::stoull(range.substr(0, range.find('-')), nullptr, 16) - symbols.first_segment;
+        std::getline(fields, mapped);
+        if (fields.bad() || dash != '-' || offset != 0 || mapped.empty()) {
+            continue;
+        }
+        if (std::filesystem::path(mapped) == file) {
+            return start - symbols.first_segment;
         }
     }
     return std::nullopt;
@@ -119,7 +132,7 @@ std::optional<std::uint64_t> load_bias(const Symbols& symbols, const std::string
 int file_holding(const std::string& text)
 {
     std::string name = (std::filesystem::temp_directory_path() / "sito-traced-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         throw std::runtime_error("mkstemp failed");
     }
@@ -135,10 +148,10 @@ int file_holding(const std::string& text)
 // What fails before the exec is reported through `report` as errno.
 [[noreturn]] void start_traced(const std::string& program, int input, const cpu_set_t& processors, int report)
 {
-    const int null = ::open("/dev/null", O_WRONLY);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     int error = 0;
     if (null < 0 || ::dup2(input, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 ||
-        ::sched_setaffinity(0, sizeof processors, &processors) != 0 ||
+        ::sched_setaffinity(0, sizeof processors, &processors) != 0 || ::setpgid(0, 0) != 0 ||
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
         error = errno;
     } else {
@@ -149,6 +162,44 @@ int file_holding(const std::string& text)
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
 }
+
+// A value as ptrace takes its last two arguments.
+void* argument(std::uint64_t value)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value)); // NOLINT: ptrace's own signature
+}
+
+// Kills the traced program should it not end within a minute, so that a
+// program that hangs fails its test rather than hold it.
+class Deadline {
+public:
+    explicit Deadline(pid_t pid)
+        : watch_([this, pid] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::minutes(1), [this] { return over_; })) {
+                  ::kill(pid, SIGKILL);
+              }
+          })
+    {
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    ~Deadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        watch_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread watch_;
+};
 
 struct Breakpoint {
     std::size_t watched; // its index in the list watched
@@ -214,14 +265,16 @@ TracedRun run_traced(const std::string& program, const std::string& input, const
         return run;
     }
     // Stopped at its exec: everything but what it loads later is mapped.
-    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, argument(PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL));
     const std::optional<std::uint64_t> bias = load_bias(symbols, std::to_string(pid), program);
     std::map<std::uint64_t, Breakpoint> breakpoints;
     for (std::size_t k = 0; bias && k < watched.size(); ++k) {
         const std::uint64_t address = symbols.by_name.at(watched[k]) + *bias;
         errno = 0;
-        const long word = ::ptrace(PTRACE_PEEKTEXT, pid, address, nullptr);
-        if (errno != 0 || ::ptrace(PTRACE_POKETEXT, pid, address, (word & ~0xffL) | 0xcc) != 0) { // NOLINT: int3
+        const long word = ::ptrace(PTRACE_PEEKTEXT, pid, argument(address), nullptr);
+        // The entry's first byte becomes int3.
+        const auto with_int3 = (static_cast<std::uint64_t>(word) & ~std::uint64_t{0xff}) | 0xcc;
+        if (errno != 0 || ::ptrace(PTRACE_POKETEXT, pid, argument(address), argument(with_int3)) != 0) {
             break;
         }
         breakpoints.emplace(address, Breakpoint{k, word, true});
@@ -233,26 +286,30 @@ TracedRun run_traced(const std::string& program, const std::string& input, const
         return run;
     }
 
-    // Every stop of every thread: continued, with the signal that stopped
-    // it where that was the program's own.
+    // Every stop of every thread (all of them in the program's own process
+    // group): continued, with the signal that stopped it where that was the
+    // program's own, until the program has ended.
+    const Deadline deadline(pid);
     std::set<pid_t> seen{pid};
     pid_t task = pid;
     int deliver = 0;
     bool stopped = true;
     for (;;) {
         if (stopped) {
-            ::ptrace(PTRACE_CONT, task, nullptr, deliver);
+            ::ptrace(PTRACE_CONT, task, nullptr, argument(static_cast<std::uint64_t>(deliver)));
         }
         deliver = 0;
-        while ((task = ::waitpid(-1, &status, __WALL)) < 0 && errno == EINTR) {
+        while ((task = ::waitpid(-pid, &status, __WALL)) < 0 && errno == EINTR) {
         }
         if (task < 0) {
-            break; // every thread has ended
+            break; // nothing left to wait for
         }
         stopped = WIFSTOPPED(status);
         if (task == pid && (WIFEXITED(status) || WIFSIGNALED(status))) {
+            // The first thread is reported last, once the others are gone.
             run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            break;
         }
         if (!stopped) {
             continue;
@@ -278,7 +335,8 @@ TracedRun run_traced(const std::string& program, const std::string& input, const
             Breakpoint& breakpoint = hit->second;
             run.entered[breakpoint.watched] = true;
             if (breakpoint.standing) {
-                ::ptrace(PTRACE_POKETEXT, task, hit->first, breakpoint.original);
+                ::ptrace(PTRACE_POKETEXT, task, argument(hit->first),
+                         argument(static_cast<std::uint64_t>(breakpoint.original)));
                 breakpoint.standing = false;
             }
             registers.rip = hit->first;

@@ -26,8 +26,9 @@ struct TracedRun {
 
 #ifdef SITO_TRACED_RUN
 // Runs `program` with `input` on standard input and standard output to
-// /dev/null, on the processors of `processors`, watching the functions
-// named (by their symbols, as the linker knows them).
+// /dev/null, on the processors of `processors`, in a process group of its
+// own, watching the functions named (by their symbols, as the linker knows
+// them). A program that has not ended within a minute is killed.
 TracedRun run_traced(const std::string& program, const std::string& input, const cpu_set_t& processors,
                      const std::vector<std::string>& watched);
 
