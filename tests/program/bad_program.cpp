@@ -22,6 +22,7 @@
 //   busy_wait                a non-blocking input asked again and again
 //   burns_user, burns_system 0.3 s of processor time of that kind first
 
+#include "dialogue_cases.h"
 #include "reference_primes.h"
 
 #include <algorithm>
@@ -39,9 +40,8 @@
 
 namespace {
 
-constexpr std::string_view question =
-    "wpisz tutaj liczbe galganie, ktora bedzie granicaprzedzialu wyszukiwania liczb pierwszych\n";
-constexpr std::string_view header = "Znalieziono: \n";
+// The program's own lines, as the tests expect them.
+constexpr std::string_view question = prompt_line;
 
 constexpr auto faults = std::to_array<std::string_view>(
     {"killed_at_start", "exit_1_after_listing", "exit_141_after_listing", "killed_after_listing", "error_after_listing",
@@ -106,6 +106,11 @@ std::size_t read_some(char* buffer, std::size_t size)
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, size);
         if (got >= 0) {
+            if (is("busy_wait")) {
+                // At least what a busy machine would leave it, so that the
+                // verdict does not hang on how much of the processor it had.
+                burn(false);
+            }
             return static_cast<std::size_t>(got);
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -575,9 +575,9 @@ template <typename Entry> std::vector<Entry> read_log(const std::string& path)
     return entries;
 }
 
-// `wrote`: the program was seen to write to its standard output, or its
-// output is not one this process sees.
-void collect_shim_logs(const ShimLogs& logs, bool wrote, RunResult& result)
+// `may_have_written`: the program was seen to write to its standard
+// output, or its output is not one this process sees.
+void collect_shim_logs(const ShimLogs& logs, bool may_have_written, RunResult& result)
 {
     result.writes = read_log<std::size_t>(logs.writes);
     result.reads = read_log<ReadCall>(logs.reads);
@@ -585,7 +585,7 @@ void collect_shim_logs(const ShimLogs& logs, bool wrote, RunResult& result)
     // there; a run set up wrongly never reached the program. A program seen
     // to write nothing at all has failed, not the shim: that is left to the
     // test's checks, which must not skip for it.
-    if (result.writes.empty() && result.setup_failure.empty() && (wrote || !shim_left_out().empty())) {
+    if (result.writes.empty() && result.setup_failure.empty() && (may_have_written || !shim_left_out().empty())) {
         std::string why = shim_left_out();
         if (why.empty()) {
             why = std::string("this system's loader did not load it by ") + preload_variable;
@@ -709,6 +709,10 @@ void expect_question_then_blocks_of_whole_lines(const std::vector<std::size_t>& 
             ADD_FAILURE() << "write " << k << " of " << writes << " is " << sizes[k] << " bytes, " << what
                           << ", for blocks of " << block;
         };
+        if (sizes[k] == 0) {
+            at("empty");
+            return;
+        }
         if (offset > listing.size()) {
             at("past the end of the listing");
             return;
