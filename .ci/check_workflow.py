@@ -143,6 +143,8 @@ for line in Path(JOBS_TABLE).read_text().splitlines():
         continue
     columns = match.group(2).split("|")
     runs = columns[1] if len(columns) > 1 else ""
+    if match.group(1) in table_rows:
+        problem(f"{JOBS_TABLE}'s table of hosted jobs has two rows for {match.group(1)}")
     table_rows[match.group(1)] = presets_named(runs.replace("`", " "))
 if not in_table:
     problem(f"{JOBS_TABLE} has no table of hosted jobs (a header beginning | Job |)")

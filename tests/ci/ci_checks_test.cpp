@@ -179,9 +179,11 @@ const Check workflow{
 const Check format{
     "format", ".ci/check_format.sh src/main.cpp src/zapis.cpp", {"clang-format-14"}, "code should be clang-formatted"};
 // With no files named, the check takes every C++ file git tracks: the copy
-// is made a repository of its own for it, every file tracked.
+// is made a repository of its own for it, tracking what the repository
+// tracks (not what a working tree holds besides).
 const Check format_default{"format_default",
-                           "git init -q . && git add -A && .ci/check_format.sh",
+                           "git init -q . && git -C '" + source_dir.string() +
+                               "' ls-files -z | xargs -0 git add -- && .ci/check_format.sh",
                            {"git", "clang-format-14"},
                            "code should be clang-formatted"};
 const Check older{
@@ -303,6 +305,9 @@ const Fault faults[] = {
     {"workflow_jobs_table_row_for_no_job_naming_no_preset", workflow, "doc/ci.md", "| `linux` |",
      "| `windows-arm` | Windows 11 ARM64 | nothing yet | nothing |\n| `linux` |", "",
      "names windows-arm, which the workflow does not have"},
+    {"workflow_jobs_table_row_twice", workflow, "doc/ci.md", "| `linux` |",
+     "| `linux` | Ubuntu 24.04 x86-64, GCC | `cmake --workflow --preset clang` | nothing |\n| `linux` |", "",
+     "has two rows for linux"},
     // Formatting, of the files named, and of every C++ file git tracks when
     // none is: the headers and the tests' files too.
     {"format_differs", format, "src/main.cpp", "int main()", "int  main( )"},
