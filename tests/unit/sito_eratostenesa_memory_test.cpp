@@ -269,13 +269,20 @@ TEST_P(SieveUnderMemoryLimits, ListsWholeOrReportsTheShortageAndMoreNeverFails)
     if (threads == 1) {
         return;
     }
-    // Nor does the shortage come where the sieve on one thread lists: what
-    // more threads need is never more than optional.
-    const rlim_t below = *first_whole - step;
+    // Nor does the shortage come where the sieve on one thread lists with a
+    // step less, as the program's own sweep has it: what more threads need
+    // is never more than optional. (Once the states of more threads have
+    // been tried and given back, the C library may place one thread's up
+    // to a step higher: a block it had mapped alone, freed, raises its
+    // threshold for mapping blocks alone. Under UBSan the sieve on 8 and
+    // on 64 threads first lists a step above one thread.)
+    const rlim_t last_shortage = *first_whole - step;
+    const rlim_t below = last_shortage - step;
     const Ended one = in_a_child(below, sieve_on(1));
     ASSERT_TRUE(one.report.has_value()) << "one thread at " << (below >> 10) << " KiB: " << how_it_ended(one);
     EXPECT_EQ(one.report->outcome, Outcome::shortage)
-        << "the shortage at " << (below >> 10) << " KiB, where the sieve on one thread lists";
+        << "the shortage at " << (last_shortage >> 10) << " KiB, where the sieve on one thread lists with "
+        << (below >> 10) << " KiB";
 }
 
 // 33554433 is 33 segments: 33 pieces of one on 8 threads, nine of four on
